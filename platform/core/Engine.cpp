@@ -1,0 +1,194 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/base/Log.h"
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+#include "platform/scene/SceneFile.h"
+#include "platform/store/Store.h"
+#include "platform/time/Scheduler.h"
+#include "platform/time/Time.h"
+#include "platform/tween/Tweener.h"
+
+namespace canopy {
+
+Engine& Engine::get() {
+    static Engine e;
+    return e;
+}
+
+Engine::Engine()
+    : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")),
+      templates_(std::make_unique<Scene>("Templates", false)) {}
+
+void Engine::reset() {
+    for (auto* s : services_) s->engineReset();
+    if (active_) {
+        for (auto* s : services_) s->sceneUnloading(*active_);
+        active_->teardown();
+    }
+    persistent_->teardown();
+    Tweener::get().clear();
+    Scheduler::get().reset();
+    active_ = std::make_unique<Scene>("Untitled");
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
+    templates_ = std::make_unique<Scene>("Templates", false);
+    loads_.clear();
+    loading_.clear();
+    Time::reset();
+    accumulator_ = 0.0;
+    quitRequested_ = false;
+    quitDone_ = false;
+    targetFrameRate_ = 60;
+}
+
+Scene& Engine::activeScene() { return *active_; }
+Scene& Engine::persistentScene() { return *persistent_; }
+
+Scene& Engine::newScene(std::string name) {
+    auto s = std::make_unique<Scene>(std::move(name), false);
+    setActiveScene(std::move(s));
+    return *active_;
+}
+
+void Engine::setActiveScene(std::unique_ptr<Scene> scene) {
+    if (active_) {
+        for (auto* s : services_) s->sceneUnloading(*active_);
+        active_->teardown();
+    }
+    active_ = std::move(scene);
+    active_->awaken();
+}
+
+void Engine::forEachLiveScene(const std::function<void(Scene&)>& fn) {
+    fn(*active_);
+    fn(*persistent_);
+}
+
+bool Engine::loadScene(std::string_view name) {
+    const auto file = std::filesystem::path(contentDir_) / "scenes" / (std::string(name) + ".json");
+    auto r = loadSceneFile(file, std::string(name));
+    if (!r.ok()) {
+        logLine("Scene \"", name, "\" not loaded: ", r.errors.size(), " error(s) in ", file.string());
+        for (auto& e : r.errors) Log::write(e);
+        return false;
+    }
+    setActiveScene(std::move(r.scene));
+    return true;
+}
+
+std::shared_ptr<SceneLoadOperation> Engine::loadSceneAsync(std::string_view name) {
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->sceneName = std::string(name);
+    loads_.push_back(op);
+    loading_.push_back(nullptr);
+    return op;
+}
+
+// One phase a frame: read the file (progress 0.9), then activate when allowed.
+void Engine::runPendingLoads() {
+    for (size_t i = 0; i < loads_.size();) {
+        auto& op = loads_[i];
+        if (!loading_[i]) {
+            const auto file = std::filesystem::path(contentDir_) / "scenes" / (op->sceneName + ".json");
+            auto r = loadSceneFile(file, op->sceneName);
+            if (!r.ok()) {
+                logLine("Scene \"", op->sceneName, "\" not loaded: ", r.errors.size(), " error(s) in ", file.string());
+                for (auto& e : r.errors) Log::write(e);
+                op->failed = true;
+                op->isDone = true;
+                loads_.erase(loads_.begin() + long(i));
+                loading_.erase(loading_.begin() + long(i));
+                continue;
+            }
+            loading_[i] = std::move(r.scene);
+            op->progress = 0.9f;
+            ++i;
+            continue;
+        }
+        if (op->allowSceneActivation) {
+            auto keep = op;
+            auto scene = std::move(loading_[i]);
+            loads_.erase(loads_.begin() + long(i));
+            loading_.erase(loading_.begin() + long(i));
+            setActiveScene(std::move(scene));
+            keep->progress = 1.f;
+            keep->isDone = true;
+            continue;
+        }
+        ++i;
+    }
+}
+
+Scene& Engine::templates() { return *templates_; }
+
+GameObject* Engine::findTemplate(std::string_view name) {
+    for (auto* r : templates_->roots())
+        if (r->name == name) return r;
+    const auto file = std::filesystem::path(contentDir_) / "templates" / (std::string(name) + ".json");
+    if (!std::filesystem::exists(file)) return nullptr;
+    std::vector<std::string> errors;
+    GameObject* t = loadTemplateFile(file, *templates_, errors);
+    if (!t) {
+        logLine("Template \"", name, "\" not loaded: ", errors.size(), " error(s)");
+        for (auto& e : errors) Log::write(e);
+        return nullptr;
+    }
+    t->name = std::string(name);
+    return t;
+}
+
+void Engine::markSurvivesSceneLoad(GameObject* o) {
+    if (!o) return;
+    while (o->parent()) o = o->parent(); // the whole root survives, as engines do
+    if (o->scene() == active_.get()) active_->moveRootTo(o, *persistent_);
+}
+
+void Engine::frame(double dt) {
+    Time::beginFrame(dt);
+    for (auto* s : services_) s->frameBegin();
+
+    accumulator_ += dt;
+    const double step = Time::fixedDeltaTime();
+    while (accumulator_ + 1e-9 >= step) {
+        accumulator_ -= step;
+        Time::setInPhysicsStep(true);
+        forEachLiveScene([](Scene& s) { s.flushStarts(); });
+        forEachLiveScene([](Scene& s) { s.runFixedUpdate(); });
+        for (auto* s : services_) s->physicsStep(float(step));
+        Scheduler::get().runPhysicsStage();
+        Time::setInPhysicsStep(false);
+    }
+
+    forEachLiveScene([](Scene& s) { s.flushStarts(); });
+    forEachLiveScene([](Scene& s) { s.runUpdate(); });
+    for (auto* s : services_) s->afterUpdate();
+
+    Scheduler::get().runFrameStage(Time::timeAsDouble());
+    Scheduler::get().runInvokes(Time::timeAsDouble());
+    Tweener::get().update(float(dt));
+
+    forEachLiveScene([](Scene& s) { s.runLateUpdate(); });
+    for (auto* s : services_) s->frameEnd();
+
+    forEachLiveScene([](Scene& s) { s.flushDestroyed(); });
+    runPendingLoads();
+    Store::get().commitIfDirty();
+}
+
+void Engine::addService(EngineService* s) {
+    if (std::find(services_.begin(), services_.end(), s) == services_.end()) services_.push_back(s);
+}
+
+void Engine::removeService(EngineService* s) { std::erase(services_, s); }
+
+void Engine::applicationQuit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    forEachLiveScene([](Scene& s) { s.runApplicationQuit(); });
+    Store::get().commit();
+}
+
+} // namespace canopy

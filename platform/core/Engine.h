@@ -1,0 +1,93 @@
+#pragma once
+// The engine: scenes, the frame loop and the services (physics, audio, input, rendering) that hook
+// into it. One thread. A frame:
+//   input (the driver, before frame()) -> physics steps as the accumulated time asks, each: pending
+//   start steps, every fixedUpdate, services' physicsStep (world step and trigger notifications), tasks
+//   waiting for a physics step -> pending start steps -> every update -> timed tasks, delayed calls,
+//   tweens -> every lateUpdate -> services' frameEnd -> end-of-frame destroys -> store commit.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace canopy {
+
+class Scene;
+class GameObject;
+
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+    virtual void frameBegin() {}                 // after the clock moved, before physics steps
+    virtual void physicsStep(float /*dt*/) {}   // after every fixedUpdate of the step
+    virtual void afterUpdate() {}                // after update, before tasks
+    virtual void frameEnd() {}                   // after lateUpdate
+    virtual void sceneUnloading(Scene&) {}       // before a scene's objects are torn down
+    virtual void engineReset() {}
+};
+
+// Background load of a scene by name: progress 0..0.9 while loading, isDone once it replaced the
+// active scene (which happens only while allowSceneActivation is true).
+struct SceneLoadOperation {
+    std::string sceneName;
+    float progress = 0.f;
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    bool failed = false;
+};
+
+class Engine {
+public:
+    static Engine& get();
+
+    // Ends every scene and task and sets the clock to 0 (tests and start-up).
+    void reset();
+
+    Scene& activeScene();
+    Scene& persistentScene(); // objects marked to survive scene loads
+    // Replaces the active scene by a new empty live one (tests, tools).
+    Scene& newScene(std::string name);
+    // Replaces the active scene by the given one and awakens it.
+    void setActiveScene(std::unique_ptr<Scene> scene);
+    void forEachLiveScene(const std::function<void(Scene&)>& fn);
+
+    // Scene files live in <contentDir>/scenes/<name>.json, templates in <contentDir>/templates/.
+    void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    const std::string& contentDir() const { return contentDir_; }
+    bool loadScene(std::string_view name); // now; false (logged) when the file is bad
+    std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name);
+    // The template library: not live, filled from template files on first use.
+    Scene& templates();
+    GameObject* findTemplate(std::string_view name);
+
+    void markSurvivesSceneLoad(GameObject* o);
+
+    // One whole frame of dt seconds of game time.
+    void frame(double dt);
+
+    void addService(EngineService* s);
+    void removeService(EngineService* s);
+
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    // Application-quit steps of every component, then the store is committed. Once.
+    void applicationQuit();
+
+private:
+    Engine();
+    void runPendingLoads();
+    double accumulator_ = 0.0;
+    std::unique_ptr<Scene> active_, persistent_, templates_;
+    std::vector<EngineService*> services_;
+    std::vector<std::shared_ptr<SceneLoadOperation>> loads_;
+    std::vector<std::unique_ptr<Scene>> loading_;
+    std::string contentDir_ = "content";
+    int targetFrameRate_ = 60;
+    bool quitRequested_ = false;
+    bool quitDone_ = false;
+};
+
+} // namespace canopy

@@ -1,0 +1,265 @@
+#include "platform/scene/SceneFile.h"
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/reflect/LoadContext.h"
+#include "platform/reflect/TypeInfo.h"
+
+namespace canopy {
+
+namespace {
+using json = nlohmann::json;
+
+class FileContext final : public LoadContext {
+public:
+    FileContext(std::string file, Scene& scene, std::vector<std::string>& errors)
+        : file_(std::move(file)), scene_(scene), errors_(errors) {}
+
+    void error(const std::string& what) override { errors_.push_back(where() + ": " + what); }
+    std::string where() const override {
+        std::string p = file_ + ": /";
+        for (size_t i = 0; i < path_.size(); ++i) {
+            if (i) p += "/";
+            p += path_[i];
+        }
+        return p;
+    }
+    void resolveObject(std::string path, std::function<void(GameObject*)> done) override {
+        pending_.push_back({std::move(path), false, std::move(done), where()});
+    }
+    void resolveTemplate(std::string name, std::function<void(GameObject*)> done) override {
+        pending_.push_back({std::move(name), true, std::move(done), where()});
+    }
+    void push(std::string_view key) override { path_.emplace_back(key); }
+    void pop() override { path_.pop_back(); }
+
+    // References resolve against this file's objects; a template file's paths start at its root.
+    void resolveAll() {
+        // Resolution may queue more (a component reference resolving through an object path).
+        for (size_t i = 0; i < pending_.size(); ++i) {
+            auto p = pending_[i];
+            GameObject* o = nullptr;
+            if (p.isTemplate) {
+                o = Engine::get().findTemplate(p.path);
+                if (!o) errors_.push_back(p.where + ": no template named \"" + p.path + "\"");
+            } else {
+                o = scene_.findPath(p.path);
+                if (!o) errors_.push_back(p.where + ": no object at path \"" + p.path + "\"");
+            }
+            if (o) p.done(o);
+        }
+        pending_.clear();
+    }
+
+private:
+    struct Pending {
+        std::string path;
+        bool isTemplate;
+        std::function<void(GameObject*)> done;
+        std::string where;
+    };
+    std::string file_;
+    Scene& scene_;
+    std::vector<std::string>& errors_;
+    std::vector<std::string> path_;
+    std::vector<Pending> pending_;
+};
+
+struct Scope {
+    LoadContext& ctx;
+    Scope(LoadContext& c, std::string_view k) : ctx(c) { ctx.push(k); }
+    ~Scope() { ctx.pop(); }
+};
+
+bool readVec3(const json& v, glm::vec3& out, FileContext& ctx) {
+    FieldTraits<glm::vec3>::load(v, out, ctx);
+    return true;
+}
+
+void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ctx) {
+    if (!j.is_object()) {
+        ctx.error("expected an object description {\"name\": ..., \"components\": [...], \"children\": [...]}");
+        return;
+    }
+    std::string name;
+    if (!j.contains("name") || !j["name"].is_string()) {
+        ctx.error("expected \"name\": a text");
+        name = "(unnamed)";
+    } else {
+        name = j["name"].get<std::string>();
+    }
+    GameObject* o = scene.createObject(name, parent);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const json& v = it.value();
+        Scope s(ctx, k);
+        if (k == "name") continue;
+        if (k == "tag") {
+            if (v.is_string()) o->tag = v.get<std::string>();
+            else ctx.error("expected a text");
+        } else if (k == "layer") {
+            if (v.is_number_integer()) o->layer = v.get<int>();
+            else ctx.error("expected an integer");
+        } else if (k == "active") {
+            if (v.is_boolean()) o->setActive(v.get<bool>());
+            else ctx.error("expected true or false");
+        } else if (k == "position") {
+            readVec3(v, o->transform().localPosition, ctx);
+        } else if (k == "rotation") {
+            FieldTraits<glm::quat>::load(v, o->transform().localRotation, ctx);
+        } else if (k == "scale") {
+            readVec3(v, o->transform().localScale, ctx);
+        } else if (k == "components") {
+            if (!v.is_array()) {
+                ctx.error("expected a list of components");
+                continue;
+            }
+            for (size_t i = 0; i < v.size(); ++i) {
+                Scope si(ctx, std::to_string(i));
+                const json& c = v[i];
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    ctx.error("expected a component {\"type\": name, field: value, ...}");
+                    continue;
+                }
+                const std::string tn = c["type"].get<std::string>();
+                const TypeInfo* t = Registry::find(tn);
+                if (!t || !t->create) {
+                    Scope st(ctx, "type");
+                    ctx.error(t ? "component type \"" + tn + "\" is abstract" : "unknown component type \"" + tn + "\"");
+                    continue;
+                }
+                Component* comp = o->addComponent(*t);
+                for (auto f = c.begin(); f != c.end(); ++f) {
+                    if (f.key() == "type") continue;
+                    Scope sf(ctx, f.key());
+                    if (f.key() == "enabled") {
+                        if (f.value().is_boolean()) comp->setEnabled(f.value().get<bool>());
+                        else ctx.error("expected true or false");
+                        continue;
+                    }
+                    const FieldInfo* fi = t->findField(f.key());
+                    if (!fi) {
+                        ctx.error("\"" + tn + "\" has no field \"" + f.key() + "\"");
+                        continue;
+                    }
+                    fi->load(comp, f.value(), ctx);
+                }
+            }
+        } else if (k == "children") {
+            if (!v.is_array()) {
+                ctx.error("expected a list of objects");
+                continue;
+            }
+            for (size_t i = 0; i < v.size(); ++i) {
+                Scope si(ctx, std::to_string(i));
+                readObject(v[i], scene, o, ctx);
+            }
+        } else {
+            ctx.error("unknown object key (expected name, tag, layer, active, position, rotation, scale, "
+                      "components, children)");
+        }
+    }
+}
+
+bool parseJson(const std::string& text, const std::string& fileName, json& out, std::vector<std::string>& errors) {
+    try {
+        out = json::parse(text);
+        return true;
+    } catch (const json::parse_error& e) {
+        // e.byte is the offset; turn it into a line for the message.
+        size_t line = 1, col = 1;
+        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        errors.push_back(fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON (" +
+                         e.what() + ")");
+        return false;
+    }
+}
+
+bool readText(const std::filesystem::path& file, std::string& text, std::vector<std::string>& errors) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back(file.string() + ": cannot be read");
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+} // namespace
+
+SceneLoadResult loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName) {
+    SceneLoadResult r;
+    json j;
+    if (!parseJson(text, fileName, j, r.errors)) return r;
+    auto scene = std::make_unique<Scene>(sceneName, false);
+    FileContext ctx(fileName, *scene, r.errors);
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        ctx.error("expected {\"objects\": [...]}");
+        return r;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects" && it.key() != "comment") {
+            Scope s(ctx, it.key());
+            ctx.error("unknown key (expected \"objects\")");
+        }
+    {
+        Scope s(ctx, "objects");
+        for (size_t i = 0; i < j["objects"].size(); ++i) {
+            Scope si(ctx, std::to_string(i));
+            readObject(j["objects"][i], *scene, nullptr, ctx);
+        }
+    }
+    ctx.resolveAll();
+    if (r.errors.empty()) r.scene = std::move(scene);
+    return r;
+}
+
+SceneLoadResult loadSceneFile(const std::filesystem::path& file, const std::string& sceneName) {
+    SceneLoadResult r;
+    std::string text;
+    if (!readText(file, text, r.errors)) return r;
+    return loadSceneText(text, file.string(), sceneName);
+}
+
+GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, std::vector<std::string>& errors) {
+    std::string text;
+    if (!readText(file, text, errors)) return nullptr;
+    json j;
+    if (!parseJson(text, file.string(), j, errors)) return nullptr;
+    // Each template is read into a scratch scene of its own, so its paths start at its root, then
+    // moved into the library.
+    Scene scratch("template", false);
+    const size_t before = errors.size();
+    FileContext ctx(file.string(), scratch, errors);
+    if (!j.is_object() || !j.contains("object")) {
+        ctx.error("expected {\"object\": {...}}");
+        return nullptr;
+    }
+    {
+        Scope s(ctx, "object");
+        readObject(j["object"], scratch, nullptr, ctx);
+    }
+    ctx.resolveAll();
+    if (errors.size() != before || scratch.roots().empty()) return nullptr;
+    GameObject* root = scratch.roots().front();
+    scratch.moveRootTo(root, library);
+    return root;
+}
+
+} // namespace canopy
