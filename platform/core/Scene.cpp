@@ -42,7 +42,6 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
 namespace {
 GameObject* findIn(const std::vector<GameObject*>& v, std::string_view name) {
     for (auto* o : v) {
-        if (o->isDestroyed()) continue;
         if (o->activeInHierarchy() && o->name == name) return o;
         if (auto* f = findIn(o->children(), name)) return f;
     }
@@ -62,7 +61,7 @@ GameObject* Scene::findPath(std::string_view path) const {
     const size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     for (auto* r : roots_)
-        if (r->name == first && !r->isDestroyed())
+        if (r->name == first)
             return slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
     return nullptr;
 }

@@ -82,11 +82,11 @@ struct ArgOf<C*> {
 };
 
 template <class T, class R, class... A, size_t... I>
-void callWith(T* self, R (T::*fn)(A...), std::span<const Arg> args, std::index_sequence<I...>) {
+void callWith(T* self, R (T::*fn)(A...), [[maybe_unused]] std::span<const Arg> args, std::index_sequence<I...>) {
     (self->*fn)(ArgOf<std::remove_cvref_t<A>>::get(args[I])...);
 }
 template <class T, class R, class... A, size_t... I>
-void callWithConst(const T* self, R (T::*fn)(A...) const, std::span<const Arg> args, std::index_sequence<I...>) {
+void callWithConst(const T* self, R (T::*fn)(A...) const, [[maybe_unused]] std::span<const Arg> args, std::index_sequence<I...>) {
     (void)(self->*fn)(ArgOf<std::remove_cvref_t<A>>::get(args[I])...);
 }
 } // namespace detail

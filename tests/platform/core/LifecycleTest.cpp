@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Fixtures.h"
+#include "platform/core/GameObject.h"
+#include "platform/time/Time.h"
+
+using namespace canopy;
+using namespace canopy::test;
+
+namespace {
+Probe* probe(GameObject* o, const std::string& label) {
+    auto* p = o->addComponent<Probe>();
+    p->label = label;
+    return p;
+}
+long indexOf(const std::string& s) {
+    auto& j = journal();
+    return long(std::find(j.begin(), j.end(), s) - j.begin());
+}
+} // namespace
+
+// A scene that comes alive runs every creation step before any start step, and every start step
+// before the first per-frame step.
+TEST(Lifecycle, CreationBeforeStartBeforeUpdate) {
+    Probe::staticType();
+    auto scene = std::make_unique<Scene>("s", false);
+    for (const char* n : {"a", "b", "c"}) {
+        auto* o = scene->createObject(n);
+        auto* p = o->addComponent<Probe>();
+        p->label = n;
+    }
+    Engine::get().reset();
+    journal().clear();
+    Engine::get().setActiveScene(std::move(scene));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable", "c.awake", "c.enable"}));
+    frames(1);
+    const long lastStart = std::max({indexOf("a.start"), indexOf("b.start"), indexOf("c.start")});
+    EXPECT_LT(lastStart, long(journal().size()));
+    EXPECT_LT(lastStart, indexOf("a.update"));
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "a.start"), 1);
+}
+
+TEST(Lifecycle, InactiveObjectsWaitForActivation) {
+    auto& s = freshScene();
+    auto* parent = s.createObject("parent");
+    parent->setActive(false);
+    auto* child = s.createObject("child", parent);
+    probe(child, "c");
+    frames(2);
+    EXPECT_TRUE(journal().empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+
+    parent->setActive(true);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c.awake", "c.enable"}));
+    frames(1);
+    EXPECT_EQ(indexOf("c.start"), 2);
+
+    journal().clear();
+    parent->setActive(false);
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"c.disable"}));
+    parent->setActive(true);
+    frames(1);
+    // Created and started once only.
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "c.awake"), 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "c.start"), 0);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "c.enable"), 1);
+}
+
+TEST(Lifecycle, DisabledComponentIsCreatedButNotStarted) {
+    auto& s = freshScene();
+    auto* o = s.createObject("o");
+    o->setActive(false);
+    auto* p = probe(o, "p");
+    p->setEnabled(false);
+    o->setActive(true);
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake"}));
+    p->setEnabled(true);
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable", "p.start", "p.fixed", "p.update"}));
+}
+
+TEST(Lifecycle, DestroyTakesEffectAtEndOfFrame) {
+    auto& s = freshScene();
+    auto* o = s.createObject("o");
+    auto* keep = s.createObject("keep");
+    probe(o, "p");
+    probe(s.createObject("kid", o), "k");
+    frames(1);
+    journal().clear();
+    destroy(o);
+    // Still there until the frame ends, but it gets no further steps.
+    EXPECT_EQ(s.findPath("o"), o);
+    frames(1);
+    EXPECT_EQ(s.findPath("o"), nullptr);
+    EXPECT_EQ(s.findPath("keep"), keep);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.disable", "p.destroy", "k.disable", "k.destroy"}));
+}
+
+TEST(Lifecycle, FixedStepsAt50PerSecondWithFramesAt60) {
+    auto& s = freshScene();
+    probe(s.createObject("o"), "p");
+    frames(60);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "p.fixed"), 50);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "p.update"), 60);
+    EXPECT_NEAR(Time::time(), 1.0, 1e-6);
+}
+
+TEST(Objects, FindByNameAndPath) {
+    auto& s = freshScene();
+    auto* a = s.createObject("A");
+    auto* b = s.createObject("B", a);
+    auto* c = s.createObject("C", b);
+    auto* hidden = s.createObject("X", a);
+    hidden->setActive(false);
+    auto* visibleX = s.createObject("X");
+    EXPECT_EQ(s.find("C"), c);
+    EXPECT_EQ(s.find("X"), visibleX); // inactive ones are passed over
+    EXPECT_EQ(s.findPath("A/X"), hidden);
+    EXPECT_EQ(a->find("B/C"), c);
+    EXPECT_EQ(a->find("B/nope"), nullptr);
+    EXPECT_EQ(objectPath(c), "A/B/C");
+}
+
+TEST(Objects, ReparentKeepsWorldOrLocalPlacement) {
+    auto& s = freshScene();
+    auto* p = s.createObject("p");
+    p->transform().localPosition = {10, 0, 0};
+    p->transform().localScale = {2, 2, 2};
+    auto* o = s.createObject("o");
+    o->transform().localPosition = {12, 4, 0};
+    o->setParent(p, true);
+    EXPECT_NEAR(o->transform().position().x, 12.f, 1e-5);
+    EXPECT_NEAR(o->transform().localPosition.x, 1.f, 1e-5);
+    EXPECT_NEAR(o->transform().localScale.x, 0.5f, 1e-5);
+    auto* q = s.createObject("q");
+    q->transform().localPosition = {1, 1, 1};
+    q->setParent(p, false);
+    EXPECT_NEAR(q->transform().position().x, 12.f, 1e-5);
+    EXPECT_EQ(q->transform().localPosition, glm::vec3(1, 1, 1));
+}
+
+TEST(Objects, LookAtTurnsForwardToTarget) {
+    auto& s = freshScene();
+    auto* o = s.createObject("o");
+    o->transform().localPosition = {0, 0, 0};
+    o->transform().lookAt({10, 0, 0});
+    const glm::vec3 f = o->transform().forward();
+    EXPECT_NEAR(f.x, 1.f, 1e-5);
+    EXPECT_NEAR(f.z, 0.f, 1e-5);
+}
+
+TEST(Copies, SubtreeFieldsAndRemappedReferences) {
+    auto& s = freshScene();
+    auto* root = s.createObject("enemy");
+    auto* arm = s.createObject("arm", root);
+    auto* outside = s.createObject("outside");
+    auto* p = probe(root, "root");
+    auto* q = probe(arm, "arm");
+    p->number = 7;
+    p->speed = 3.25f;
+    p->buddy = arm;    // inside: must point into the copy
+    p->other = q;      // inside
+    q->buddy = outside; // outside: stays
+    p->many = {arm, outside};
+    p->onPing.add(q, "ping");
+    arm->setActive(false);
+
+    journal().clear();
+    GameObject* copy = instantiate(*root, glm::vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "enemy(Clone)");
+    EXPECT_EQ(copy->transform().position(), glm::vec3(5, 0, 0));
+    GameObject* copyArm = copy->find("arm");
+    ASSERT_NE(copyArm, nullptr);
+    EXPECT_NE(copyArm, arm);
+    EXPECT_FALSE(copyArm->activeSelf());
+    auto* cp = copy->getComponent<Probe>();
+    auto* cq = copyArm->getComponent<Probe>();
+    EXPECT_EQ(cp->number, 7);
+    EXPECT_EQ(cp->speed, 3.25f);
+    EXPECT_EQ(cp->buddy, copyArm);
+    EXPECT_EQ(cp->other, cq);
+    EXPECT_EQ(cq->buddy, outside);
+    EXPECT_EQ(cp->many, (std::vector<GameObject*>{copyArm, outside}));
+    ASSERT_EQ(cp->onPing.size(), 1u);
+    EXPECT_EQ(cp->onPing.entries[0].component, cq);
+    // Only the active part comes alive.
+    EXPECT_EQ(journal(), (std::vector<std::string>{"root.awake", "root.enable"}));
+
+    GameObject* copy2 = instantiate(*copy);
+    EXPECT_EQ(copy2->name, "enemy(Clone)(Clone)");
+}
+
+TEST(Copies, FromTemplateLibraryIsUntouchedAndNotAlive) {
+    auto& s = freshScene();
+    (void)s;
+    auto& lib = Engine::get().templates();
+    auto* t = lib.createObject("coin");
+    probe(t, "coin");
+    EXPECT_TRUE(journal().empty()); // templates never run
+    auto* c = instantiate(*t);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"coin.awake", "coin.enable"}));
+    EXPECT_EQ(c->scene(), &Engine::get().activeScene());
+}
+
+TEST(Components, AddAndRemoveAtRunTime) {
+    auto& s = freshScene();
+    auto* o = s.createObject("o");
+    frames(1);
+    auto* p = probe(o, "p");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable"}));
+    frames(1);
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "p.start"), journal().end());
+    journal().clear();
+    destroy(p);
+    frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.disable", "p.destroy"}));
+    EXPECT_EQ(o->getComponent<Probe>(), nullptr);
+}
+
+TEST(Scenes, SurvivorsOutliveSceneReplacement) {
+    auto& s = freshScene();
+    auto* keep = s.createObject("keep");
+    probe(keep, "keep");
+    probe(s.createObject("gone"), "gone");
+    Engine::get().markSurvivesSceneLoad(keep);
+    frames(1);
+    journal().clear();
+    Engine::get().newScene("next");
+    EXPECT_EQ(journal(), (std::vector<std::string>{"gone.disable", "gone.destroy"}));
+    frames(1);
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "keep.update"), journal().end());
+}

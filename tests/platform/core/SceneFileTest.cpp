@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "Fixtures.h"
+#include "platform/base/Log.h"
+#include "platform/scene/SceneFile.h"
+
+using namespace canopy;
+using namespace canopy::test;
+
+namespace {
+SceneLoadResult load(const std::string& text) {
+    Probe::staticType();
+    return loadSceneText(text, "fixture.json", "fixture");
+}
+bool mentions(const std::vector<std::string>& errors, const std::string& what) {
+    for (auto& e : errors)
+        if (e.find(what) != std::string::npos) return true;
+    return false;
+}
+} // namespace
+
+TEST(SceneFile, ObjectsFieldsReferencesAndCallbacks) {
+    auto r = load(R"({"objects": [
+      {"name": "A", "tag": "ground", "position": [1, 2, 3], "scale": [2, 2, 2],
+       "components": [{"type": "Probe", "label": "a", "number": 4, "buddy": "A/B",
+                       "other": "A/B", "many": ["A", "A/B"],
+                       "onPing": [{"target": "A/B", "component": "Probe", "op": "say", "args": ["hi"]},
+                                  {"target": "A/B", "component": "Probe", "op": "add", "args": [5], "once": true},
+                                  {"target": "C", "op": "SetActive", "args": [false]}]}],
+       "children": [{"name": "B", "components": [{"type": "Probe", "label": "b"}]}]},
+      {"name": "C", "active": true}
+    ]})");
+    ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors[0]);
+    Engine::get().reset();
+    journal().clear();
+    Scene* s = r.scene.get();
+    Engine::get().setActiveScene(std::move(r.scene));
+    GameObject* a = s->findPath("A");
+    GameObject* b = s->findPath("A/B");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->tag, "ground");
+    EXPECT_EQ(a->transform().localPosition, glm::vec3(1, 2, 3));
+    auto* pa = a->getComponent<Probe>();
+    auto* pb = b->getComponent<Probe>();
+    EXPECT_EQ(pa->number, 4);
+    EXPECT_EQ(pa->buddy, b);
+    EXPECT_EQ(pa->other, pb);
+    EXPECT_EQ(pa->many, (std::vector<GameObject*>{a, b}));
+
+    // Callback lists run in order; the one-shot entry runs once.
+    pa->onPing.invoke();
+    EXPECT_EQ(pb->number, 5);
+    EXPECT_FALSE(s->findPath("C")->activeSelf());
+    EXPECT_EQ(pa->onPing.size(), 2u);
+    pa->onPing.invoke();
+    EXPECT_EQ(pb->number, 5);
+    EXPECT_EQ(std::count(journal().begin(), journal().end(), "b.say:hi"), 2);
+}
+
+TEST(SceneFile, EveryErrorNamesFileJsonPathAndWhatWasExpected) {
+    Log::setEchoToStderr(false);
+    auto r = load(R"({"objects": [
+      {"name": "A", "components": [
+         {"type": "Nope"},
+         {"type": "Probe", "number": "four", "colour": 1, "buddy": "A/missing",
+          "onPing": [{"target": "A", "component": "Probe", "op": "nothing"},
+                     {"target": "A", "component": "Probe", "op": "add", "args": ["x"]}]}]},
+      {"name": 5}
+    ]})");
+    Log::setEchoToStderr(true);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.scene, nullptr);
+    EXPECT_TRUE(mentions(r.errors, "fixture.json: /objects/0/components/0/type: unknown component type \"Nope\""));
+    EXPECT_TRUE(mentions(r.errors, "/objects/0/components/1/number: expected an integer"));
+    EXPECT_TRUE(mentions(r.errors, "\"Probe\" has no field \"colour\""));
+    EXPECT_TRUE(mentions(r.errors, "no object at path \"A/missing\""));
+    EXPECT_TRUE(mentions(r.errors, "/onPing/0/op: \"Probe\" has no operation \"nothing\""));
+    EXPECT_TRUE(mentions(r.errors, "/onPing/1/args/0: expected an integer argument"));
+    EXPECT_TRUE(mentions(r.errors, "/objects/1: expected \"name\": a text"));
+}
+
+TEST(SceneFile, MalformedJsonGivesLineAndColumn) {
+    auto r = load("{\"objects\": [\n  {\"name\": \"A\",,}\n]}");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_TRUE(r.errors[0].starts_with("fixture.json:2:")) << r.errors[0];
+}
+
+TEST(CallbackListTest, FaultIsLoggedAndListGoesOn) {
+    auto& s = freshScene();
+    auto* o = s.createObject("o");
+    auto* p = o->addComponent<Probe>();
+    CallbackList list;
+    list.add(p, "ping");
+    list.add(p, "fail");
+    list.add(p, "say", {std::string("after")});
+    std::vector<std::string> logged;
+    int token = Log::subscribe([&](std::string_view l) { logged.emplace_back(l); });
+    Log::setEchoToStderr(false);
+    list.invoke();
+    Log::setEchoToStderr(true);
+    Log::unsubscribe(token);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable", "p.ping", "p.say:after"}));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("o.Probe.fail failed: boom"), std::string::npos) << logged[0];
+    EXPECT_FALSE(list.add(p, "say", {5})); // wrong argument kind
+}
