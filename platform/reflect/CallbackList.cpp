@@ -146,6 +146,7 @@ bool CallbackList::add(Component* target, std::string_view op, std::vector<Arg> 
         return false;
     }
     entries.push_back({target->gameObject(), target, o, std::move(args), once});
+    present = true;
     return true;
 }
 
@@ -156,16 +157,19 @@ bool CallbackList::add(GameObject* target, std::string_view op, std::vector<Arg>
         return false;
     }
     entries.push_back({target, nullptr, o, std::move(args), once});
+    present = true;
     return true;
 }
 
 void FieldTraits<CallbackList>::load(const nlohmann::json& v, CallbackList& out, LoadContext& ctx) {
     out.entries.clear();
+    out.present = false;
     if (v.is_null()) return;
     if (!v.is_array()) {
         ctx.error("expected a list of callback entries");
         return;
     }
+    out.present = true;
     out.entries.resize(v.size());
     auto* list = &out.entries;
     for (size_t i = 0; i < v.size(); ++i) {
@@ -233,6 +237,7 @@ void FieldTraits<CallbackList>::load(const nlohmann::json& v, CallbackList& out,
 
 void FieldTraits<CallbackList>::copy(const CallbackList& s, CallbackList& d, const CopyContext& c) {
     d.entries = s.entries;
+    d.present = s.present;
     for (auto& e : d.entries) {
         e.target = c.map(e.target);
         e.component = c.map(e.component);

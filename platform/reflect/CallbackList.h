@@ -32,6 +32,9 @@ struct CallbackEntry {
 class CallbackList {
 public:
     std::vector<CallbackEntry> entries;
+    // Set when the list was configured (even with no entries) or given an entry; a list that was never
+    // configured counts as absent.
+    bool present = false;
 
     bool empty() const { return entries.empty(); }
     size_t size() const { return entries.size(); }

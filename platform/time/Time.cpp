@@ -8,12 +8,14 @@ void Time::reset() {
     fixedDelta_ = 0.02f;
     frame_ = 0;
     inFixed_ = false;
+    begun_ = false;
 }
 
 void Time::beginFrame(double dt) {
     frameDelta_ = dt;
     now_ += dt;
-    ++frame_;
+    if (begun_) ++frame_;
+    begun_ = true;
 }
 
 } // namespace canopy

@@ -12,6 +12,7 @@ public:
     static float deltaTime() { return inFixed_ ? fixedDelta_ : float(frameDelta_); }
     static float frameDeltaTime() { return float(frameDelta_); }
     static float fixedDeltaTime() { return fixedDelta_; }
+    // Index of the frame being run, from 0 (0 also before the first frame).
     static int64_t frameCount() { return frame_; }
     static bool inPhysicsStep() { return inFixed_; }
 
@@ -27,6 +28,7 @@ private:
     static inline float fixedDelta_ = 0.02f;
     static inline int64_t frame_ = 0;
     static inline bool inFixed_ = false;
+    static inline bool begun_ = false;
 };
 
 } // namespace canopy

@@ -65,9 +65,9 @@ TEST(Tasks, WaitSecondsOnGameClockAtSixtyFrames) {
     EXPECT_EQ(marks[0].second, 0);
     frames(29);
     EXPECT_EQ(marks.size(), 1u);
-    frames(1); // frame 30: clock = 0.5
+    frames(1); // the 30th frame (index 29): clock = 0.5
     ASSERT_EQ(marks.size(), 2u);
-    EXPECT_EQ(marks[1].second, 30);
+    EXPECT_EQ(marks[1].second, 29);
 }
 
 TEST(Tasks, FrameAndPhysicsWaits) {
@@ -75,8 +75,8 @@ TEST(Tasks, FrameAndPhysicsWaits) {
     w.probe->startTask(framer(3));
     frames(3);
     ASSERT_EQ(marks.size(), 3u);
-    EXPECT_EQ(marks[1].second, 1);
-    EXPECT_EQ(marks[2].second, 2);
+    EXPECT_EQ(marks[1].second, 0); // the first frame resumes it
+    EXPECT_EQ(marks[2].second, 1);
     marks.clear();
     w.probe->startTask(stepper(5));
     frames(6); // 6 frames of 1/60 s hold 5 physics steps
