@@ -1,0 +1,98 @@
+#pragma once
+// The one audio output of the game, on OpenAL Soft.
+//
+// Three backends, tried in this order and picked once by init():
+//   Device   - the default OpenAL device; sound is heard and plays in real time.
+//   Loopback - ALC_SOFT_loopback: a mixer with no output. advance() renders (and drops) exactly
+//              as many samples as the game clock moved, so positions follow game time and a
+//              headless run is the same run every time. Used headless, and when there is no
+//              sound card.
+//   Software - no OpenAL at all: every voice tracks its own state and position in advance().
+//              The game cannot tell it from the loopback apart from tiny rounding.
+// Before init() and after shutdown() the Software rules apply, so voices always work.
+//
+// Voices and clips register themselves here (intrusive lists, no allocation) so that init()
+// can give them OpenAL sources and buffers late, and shutdown() can take them away while
+// keeping each voice's state. Game thread only.
+#include <AL/alc.h>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace canopy {
+
+class AudioClip;
+class AudioVoice;
+
+enum class AudioBackend : uint8_t { None, Device, Loopback, Software };
+
+std::string_view toString(AudioBackend b);
+
+class AudioDevice {
+public:
+    static AudioDevice& get();
+
+    // Opens the default device, or the loopback when `headless` or when no device opens.
+    // Returns true when an OpenAL mixer (device or loopback) runs; false when the software
+    // tracker stands in. Either way the audio layer is usable. A second call is ignored.
+    bool init(bool headless);
+    // Starts with the named backend and falls back down the list above when it fails.
+    bool init(AudioBackend wanted);
+
+    // Moves playback on by `seconds` of game time (loopback and software voices); the real
+    // device keeps its own time. Call once per frame with the frame's duration.
+    void advance(double seconds);
+
+    // Deletes every source and buffer and closes the device. Voices keep their state and
+    // carry on under the software rules. Safe to call twice, or without init().
+    void shutdown();
+
+    AudioBackend backend() const { return m_backend; }
+    // True only when sound comes out of a speaker.
+    bool audible() const { return m_backend == AudioBackend::Device; }
+    // The loopback mixer's rate.
+    static constexpr int kMixRate = 22050;
+
+    // Listener gain over every voice, clamped to 0..1.
+    void setMasterGain(float gain);
+    float masterGain() const { return m_masterGain; }
+
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+private:
+    friend class AudioVoice;
+    friend class AudioClip;
+
+    AudioDevice() = default;
+    ~AudioDevice() = default;
+
+    bool openDevice();
+    bool openLoopback();
+    void adoptAll();
+    bool hasMixer() const { return m_context != nullptr; }
+
+    void attach(AudioVoice* v);
+    void detach(AudioVoice* v);
+    void attach(AudioClip* c);
+    void detach(AudioClip* c);
+    // 0 when OpenAL is not running or has no source left; the voice then tracks itself.
+    unsigned makeSource();
+    void releaseSource(unsigned source);
+    bool float32Buffers() const { return m_float32; }
+
+    AudioBackend m_backend = AudioBackend::None;
+    ALCdevice* m_device = nullptr;
+    ALCcontext* m_context = nullptr;
+    void(ALC_APIENTRY* m_render)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
+    double m_frameDebt = 0; // loopback frames owed to the game clock, below one
+    std::vector<float> m_scratch;
+    float m_masterGain = 1.f;
+    bool m_float32 = false;
+    bool m_warnedNoSource = false;
+    AudioVoice* m_voices = nullptr;
+    AudioClip* m_clips = nullptr;
+};
+
+} // namespace canopy

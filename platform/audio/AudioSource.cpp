@@ -1,0 +1,90 @@
+#include "platform/audio/AudioSource.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/SoundBank.h"
+#include "platform/base/Log.h"
+
+namespace canopy {
+namespace {
+const AudioClip* bankLookup(std::string_view id) { return SoundBank::shared().find(id); }
+AudioSource::ClipResolver resolver = bankLookup;
+} // namespace
+
+CANOPY_REGISTER(AudioSource, Component) {
+    t.field("clip", &AudioSource::clip);
+    t.field("volume", &AudioSource::volume);
+    t.field("pitch", &AudioSource::pitch);
+    t.field("loop", &AudioSource::loop);
+    t.field("playOnAwake", &AudioSource::playOnAwake);
+    t.op("Play", &AudioSource::play);
+    t.op("Stop", &AudioSource::stop);
+    t.op("Pause", &AudioSource::pause);
+    t.op("UnPause", &AudioSource::unPause);
+}
+
+void AudioSource::setClipResolver(ClipResolver r) { resolver = r ? r : bankLookup; }
+
+void AudioSource::resolve() {
+    if (resolved_) return;
+    resolved_ = true;
+    applyFields();
+    if (!clip.empty()) setClip(clip);
+}
+
+void AudioSource::applyFields() {
+    voice_.setVolume(volume);
+    voice_.setPitch(pitch);
+    voice_.setLoop(loop);
+    volume = voice_.volume();
+    pitch = voice_.pitch();
+}
+
+void AudioSource::awake() { resolve(); }
+
+void AudioSource::onEnable() {
+    resolve();
+    if (playOnAwake) play();
+}
+
+void AudioSource::onDisable() { voice_.stop(); }
+
+void AudioSource::setClip(std::string_view id) {
+    const AudioClip* c = id.empty() ? nullptr : resolver(id);
+    if (!c && !id.empty())
+        logLine("AudioSource on '", gameObject() ? objectPath(gameObject()) : std::string("?"),
+                "': no sound named '", id, "'");
+    if (clip != id) clip = std::string(id);
+    voice_.setClip(c);
+}
+
+std::string_view AudioSource::clipName() const {
+    const AudioClip* c = voice_.clip();
+    return c ? std::string_view(c->name()) : std::string_view();
+}
+
+void AudioSource::play() {
+    resolve();
+    applyFields();
+    voice_.play();
+}
+
+void AudioSource::stop() { voice_.stop(); }
+void AudioSource::pause() { voice_.pause(); }
+void AudioSource::unPause() { voice_.unPause(); }
+
+void AudioSource::setVolume(float v) {
+    voice_.setVolume(v);
+    volume = voice_.volume();
+}
+
+void AudioSource::setPitch(float p) {
+    voice_.setPitch(p);
+    pitch = voice_.pitch();
+}
+
+void AudioSource::setLoop(bool l) {
+    voice_.setLoop(l);
+    loop = l;
+}
+
+} // namespace canopy

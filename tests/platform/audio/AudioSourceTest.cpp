@@ -1,0 +1,146 @@
+// The scene component on the loopback mixer, stepped by the engine's own frames.
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/reflect/TypeInfo.h"
+#include "tests/platform/audio/AudioTestUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace canopy {
+namespace {
+
+constexpr double kTol = 2.0 / 22050;
+
+std::unique_ptr<AudioClip>& testClip() {
+    static std::unique_ptr<AudioClip> c;
+    return c;
+}
+const AudioClip* lookup(std::string_view id) { return id == "tone" ? testClip().get() : nullptr; }
+
+class AudioSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerAudioTypes();
+        AudioDevice::get().shutdown();
+        AudioDevice::get().init(true);
+        testClip() = test::sineClip("tone", 1.0);
+        AudioSource::setClipResolver(lookup);
+        AudioSystem::get().install();
+        Engine::get().reset();
+    }
+    void TearDown() override {
+        Engine::get().reset();
+        AudioSystem::get().uninstall();
+        AudioSource::setClipResolver(nullptr);
+        testClip().reset();
+        AudioDevice::get().shutdown();
+    }
+    // A scene with one object carrying a source set up as a scene file would, brought alive.
+    AudioSource* liveSource(const char* clip, bool playOnAwake) {
+        auto scene = std::make_unique<Scene>("s", false);
+        object = scene->createObject("Speaker");
+        auto* src = object->addComponent<AudioSource>();
+        src->clip = clip;
+        src->volume = 0.5f;
+        src->pitch = 2.f;
+        src->loop = true;
+        src->playOnAwake = playOnAwake;
+        Engine::get().setActiveScene(std::move(scene));
+        return src;
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60);
+    }
+
+    test::LogCatcher log;
+    GameObject* object = nullptr;
+};
+
+TEST_F(AudioSourceTest, SceneFieldsReachTheVoiceAndTheFrameLoopMovesIt) {
+    AudioSource* src = liveSource("tone", false);
+    EXPECT_EQ(src->clipName(), "tone");
+    EXPECT_FLOAT_EQ(src->voice().volume(), 0.5f);
+    EXPECT_FLOAT_EQ(src->voice().pitch(), 2.f);
+    EXPECT_TRUE(src->voice().loop());
+    EXPECT_FALSE(src->isPlaying());
+
+    src->play();
+    frames(6); // 0.1 s at pitch 2
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(src->time(), 0.2, kTol);
+    frames(30); // looped past the 1 s clip
+    EXPECT_NEAR(src->time(), 0.2, kTol);
+
+    src->setPitch(1.f);
+    src->setVolume(3.f);
+    EXPECT_FLOAT_EQ(src->pitch, 1.f);
+    EXPECT_FLOAT_EQ(src->volume, 1.f);
+    src->volume = 0.25f; // written directly: taken at the next play
+    src->play();
+    EXPECT_FLOAT_EQ(src->voice().volume(), 0.25f);
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeFollowsActivation) {
+    AudioSource* src = liveSource("tone", true);
+    EXPECT_TRUE(src->isPlaying());
+    frames(6);
+    object->setActive(false);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_EQ(src->timeSamples(), 0);
+    object->setActive(true);
+    EXPECT_TRUE(src->isPlaying());
+    EXPECT_NEAR(src->time(), 0, kTol);
+}
+
+TEST_F(AudioSourceTest, AnUnknownIdIsNamedWithItsObject) {
+    AudioSource* src = liveSource("PlayerOuch9", true);
+    EXPECT_TRUE(log.has("'Speaker'"));
+    EXPECT_TRUE(log.has("'PlayerOuch9'"));
+    EXPECT_EQ(src->audioClip(), nullptr);
+    EXPECT_EQ(src->clipName(), "");
+    src->play();
+    EXPECT_FALSE(src->isPlaying());
+    src->setClip("tone");
+    src->play();
+    EXPECT_TRUE(src->isPlaying());
+}
+
+TEST_F(AudioSourceTest, CallbackListsReachItByName) {
+    AudioSource* src = liveSource("tone", false);
+    const TypeInfo* type = Registry::find("AudioSource");
+    ASSERT_NE(type, nullptr);
+    for (const char* f : {"clip", "volume", "pitch", "loop", "playOnAwake"}) EXPECT_NE(type->findField(f), nullptr) << f;
+    const auto call = [&](const char* op) {
+        const OpInfo* o = type->findOp(op, 0);
+        ASSERT_NE(o, nullptr) << op;
+        o->call(static_cast<Component*>(src), {});
+    };
+    call("Play");
+    EXPECT_TRUE(src->isPlaying());
+    call("Pause");
+    EXPECT_TRUE(src->isPaused());
+    call("UnPause");
+    EXPECT_TRUE(src->isPlaying());
+    call("Stop");
+    EXPECT_FALSE(src->isPlaying());
+}
+
+TEST_F(AudioSourceTest, ACopyHasTheSettingsAndAVoiceOfItsOwn) {
+    AudioSource* src = liveSource("tone", false);
+    GameObject* copy = instantiate(*object);
+    auto* twin = copy->getComponent<AudioSource>();
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->clipName(), "tone");
+    EXPECT_FLOAT_EQ(twin->voice().pitch(), 2.f);
+    twin->play();
+    EXPECT_TRUE(twin->isPlaying());
+    EXPECT_FALSE(src->isPlaying());
+}
+
+} // namespace
+} // namespace canopy

@@ -1,0 +1,252 @@
+// The voice state machine, run on the loopback mixer and on the software tracker alike:
+// the game must not be able to tell them apart.
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioVoice.h"
+#include "tests/platform/audio/AudioTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace canopy {
+namespace {
+
+constexpr double kRate = 22050;
+// The loopback mixer moves in whole output frames; allow one either way.
+constexpr double kTol = 1.5 / kRate;
+
+class VoiceTest : public ::testing::TestWithParam<AudioBackend> {
+protected:
+    void SetUp() override {
+        AudioDevice::get().shutdown();
+        AudioDevice::get().init(GetParam());
+        ASSERT_EQ(AudioDevice::get().backend(), GetParam());
+        clip = test::sineClip("tone", 0.5);
+        voice = std::make_unique<AudioVoice>();
+        voice->setClip(clip.get());
+        ASSERT_EQ(voice->hasSource(), GetParam() == AudioBackend::Loopback);
+    }
+    void TearDown() override {
+        voice.reset();
+        clip.reset();
+        AudioDevice::get().shutdown();
+    }
+    void advance(double s) { AudioDevice::get().advance(s); }
+
+    test::LogCatcher log;
+    std::unique_ptr<AudioClip> clip;
+    std::unique_ptr<AudioVoice> voice;
+};
+
+TEST_P(VoiceTest, PlayRunsOnTheGameClock) {
+    EXPECT_FALSE(voice->isPlaying());
+    voice->play();
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_NEAR(voice->time(), 0, kTol);
+    advance(0.25);
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_NEAR(voice->time(), 0.25, kTol);
+    EXPECT_NEAR(double(voice->timeSamples()), 0.25 * kRate, 1.5);
+    // Frame-sized steps that are not whole samples must not drift.
+    for (int i = 0; i < 12; ++i) advance(1.0 / 60);
+    EXPECT_NEAR(voice->time(), 0.45, kTol);
+}
+
+TEST_P(VoiceTest, PauseHoldsThePositionAndBothResumesContinue) {
+    voice->play();
+    advance(0.1);
+    voice->pause();
+    EXPECT_TRUE(voice->isPaused());
+    EXPECT_FALSE(voice->isPlaying());
+    advance(0.3);
+    EXPECT_NEAR(voice->time(), 0.1, kTol);
+
+    voice->unPause();
+    EXPECT_TRUE(voice->isPlaying());
+    advance(0.1);
+    EXPECT_NEAR(voice->time(), 0.2, kTol);
+
+    voice->pause();
+    voice->play(); // play() on a paused voice resumes as well
+    advance(0.1);
+    EXPECT_NEAR(voice->time(), 0.3, kTol);
+}
+
+TEST_P(VoiceTest, PauseAndUnPauseOnlyActInTheirState) {
+    voice->pause(); // stopped: stays stopped
+    EXPECT_FALSE(voice->isPaused());
+    voice->play();
+    advance(0.1);
+    voice->unPause(); // playing: no restart
+    advance(0.1);
+    EXPECT_NEAR(voice->time(), 0.2, kTol);
+}
+
+TEST_P(VoiceTest, StopRewindsAndPlayStartsOver) {
+    voice->play();
+    advance(0.3);
+    voice->stop();
+    EXPECT_FALSE(voice->isPlaying());
+    EXPECT_EQ(voice->timeSamples(), 0);
+    advance(0.1);
+    EXPECT_EQ(voice->timeSamples(), 0);
+    voice->play();
+    advance(0.1);
+    EXPECT_NEAR(voice->time(), 0.1, kTol);
+}
+
+TEST_P(VoiceTest, PlayWhilePlayingRestartsFromZero) {
+    voice->play();
+    advance(0.3);
+    voice->play();
+    advance(0.05);
+    EXPECT_NEAR(voice->time(), 0.05, kTol);
+}
+
+TEST_P(VoiceTest, AClipThatDoesNotLoopEndsByItself) {
+    voice->play();
+    advance(0.45);
+    EXPECT_TRUE(voice->isPlaying());
+    advance(0.1);
+    EXPECT_FALSE(voice->isPlaying());
+    EXPECT_EQ(voice->timeSamples(), 0);
+    // It can be played again.
+    voice->play();
+    EXPECT_TRUE(voice->isPlaying());
+}
+
+TEST_P(VoiceTest, ALoopingClipWraps) {
+    voice->setLoop(true);
+    voice->play();
+    advance(0.7);
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_NEAR(voice->time(), 0.2, kTol);
+    advance(1.0);
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_NEAR(voice->time(), 0.2, kTol);
+    voice->setLoop(false); // the current pass is the last
+    advance(0.35);
+    EXPECT_FALSE(voice->isPlaying());
+}
+
+TEST_P(VoiceTest, PitchScalesTheSpeedAndStaysOnTheVoice) {
+    voice->setPitch(2.f);
+    voice->play();
+    advance(0.1);
+    EXPECT_NEAR(voice->time(), 0.2, 2 * kTol);
+    voice->stop();
+    voice->play();
+    advance(0.1);
+    EXPECT_NEAR(voice->time(), 0.2, 2 * kTol);
+    EXPECT_FLOAT_EQ(voice->pitch(), 2.f);
+    advance(0.16); // the last 0.3 s of the clip take 0.15 s
+    EXPECT_FALSE(voice->isPlaying());
+
+    voice->setPitch(0.5f);
+    voice->play();
+    advance(0.2);
+    EXPECT_NEAR(voice->time(), 0.1, kTol);
+}
+
+TEST_P(VoiceTest, SetTimeWhileStoppedIsWhereTheNextPlayStarts) {
+    voice->setTimeSamples(4000);
+    EXPECT_EQ(voice->timeSamples(), 4000);
+    EXPECT_FALSE(voice->isPlaying());
+    voice->play();
+    advance(0.1);
+    EXPECT_NEAR(double(voice->timeSamples()), 4000 + 0.1 * kRate, 1.5);
+    voice->setTime(0.05); // while playing: jumps at once
+    EXPECT_NEAR(voice->time(), 0.05, kTol);
+    voice->pause();
+    voice->setTime(0.3); // while paused: kept for the resume
+    EXPECT_NEAR(voice->time(), 0.3, kTol);
+    voice->unPause();
+    advance(0.1);
+    EXPECT_NEAR(voice->time(), 0.4, kTol);
+}
+
+TEST_P(VoiceTest, SettingsSurviveClipChanges) {
+    voice->setVolume(0.25f);
+    voice->setPitch(1.5f);
+    voice->setLoop(true);
+    voice->play();
+    auto other = test::sineClip("other", 1.0);
+    voice->setClip(other.get()); // stops what was playing
+    EXPECT_FALSE(voice->isPlaying());
+    EXPECT_EQ(voice->clip(), other.get());
+    EXPECT_FLOAT_EQ(voice->volume(), 0.25f);
+    EXPECT_FLOAT_EQ(voice->pitch(), 1.5f);
+    EXPECT_TRUE(voice->loop());
+    voice->play();
+    advance(1.0); // 1.5 s of a 1 s looping clip
+    EXPECT_TRUE(voice->isPlaying());
+    EXPECT_NEAR(voice->time(), 0.5, 2 * kTol);
+}
+
+TEST_P(VoiceTest, ABadValueIsRepairedAndNamed) {
+    struct Case {
+        const char* what;
+        void (*apply)(AudioVoice&);
+        bool logs;
+        float pitch, volume;
+    };
+    const Case cases[] = {
+        {"negative pitch", [](AudioVoice& v) { v.setPitch(-1.f); }, true, 0.f, 1.f},
+        {"NaN pitch", [](AudioVoice& v) { v.setPitch(std::numeric_limits<float>::quiet_NaN()); }, true, 1.f, 1.f},
+        {"huge pitch", [](AudioVoice& v) { v.setPitch(50.f); }, true, AudioVoice::kMaxPitch, 1.f},
+        {"loud volume", [](AudioVoice& v) { v.setVolume(1.7f); }, false, 1.f, 1.f},
+        {"negative volume", [](AudioVoice& v) { v.setVolume(-0.3f); }, false, 1.f, 0.f},
+        {"NaN volume", [](AudioVoice& v) { v.setVolume(std::numeric_limits<float>::quiet_NaN()); }, true, 1.f, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        voice->setPitch(1.f);
+        voice->setVolume(1.f);
+        log.lines.clear();
+        c.apply(*voice);
+        EXPECT_EQ(!log.lines.empty(), c.logs);
+        if (c.logs) {
+            EXPECT_TRUE(log.has("'tone'")) << log.lines[0];
+        }
+        EXPECT_FLOAT_EQ(voice->pitch(), c.pitch);
+        EXPECT_FLOAT_EQ(voice->volume(), c.volume);
+    }
+
+    log.lines.clear();
+    voice->setTime(3.0);
+    EXPECT_TRUE(log.has("outside"));
+    EXPECT_EQ(voice->timeSamples(), clip->samples() - 1);
+    voice->setTime(-1.0);
+    EXPECT_EQ(voice->timeSamples(), 0);
+}
+
+TEST_P(VoiceTest, WithoutAClipNothingPlays) {
+    AudioVoice bare;
+    bare.play();
+    EXPECT_FALSE(bare.isPlaying());
+    EXPECT_EQ(bare.time(), 0);
+    bare.setTime(0.2);
+    EXPECT_TRUE(log.has("without a clip"));
+    AudioClip empty("empty", std::vector<float>{}, 22050);
+    bare.setClip(&empty);
+    bare.play();
+    EXPECT_FALSE(bare.isPlaying());
+}
+
+TEST_P(VoiceTest, AClipThatDiesLeavesItsVoicesStopped) {
+    voice->setLoop(true);
+    voice->play();
+    clip.reset();
+    EXPECT_EQ(voice->clip(), nullptr);
+    EXPECT_FALSE(voice->isPlaying());
+    advance(0.1);
+    voice->play();
+    EXPECT_FALSE(voice->isPlaying());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, VoiceTest,
+                         ::testing::Values(AudioBackend::Loopback, AudioBackend::Software),
+                         [](const auto& info) { return std::string(toString(info.param)); });
+
+} // namespace
+} // namespace canopy
