@@ -1,0 +1,76 @@
+#include "platform/ui/RectTransform.h"
+
+#include <glm/common.hpp>
+
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(RectTransform, Component) {
+    t.field("anchorMin", &RectTransform::anchorMin);
+    t.field("anchorMax", &RectTransform::anchorMax);
+    t.field("pivot", &RectTransform::pivot);
+    t.field("sizeDelta", &RectTransform::sizeDelta);
+    t.field("anchoredPosition", &RectTransform::anchoredPosition);
+    t.op("setAnchoredPosition", &RectTransform::setAnchoredPosition);
+    t.op("setSizeDelta", &RectTransform::setSizeDelta);
+}
+
+Rect RectLayout::screenRect() const {
+    const glm::vec2 a = toScreen(rect.min), b = toScreen(rect.max);
+    return {glm::min(a, b), glm::max(a, b)};
+}
+
+namespace {
+
+RectLayout screenLayout() {
+    RectLayout l;
+    l.rect = {{0.f, 0.f}, {float(Input::screenWidth()), float(Input::screenHeight())}};
+    return l;
+}
+
+RectLayout parentLayout(const GameObject* o) {
+    return o->parent() ? RectTransform::layoutOf(o->parent()) : screenLayout();
+}
+
+} // namespace
+
+RectLayout RectTransform::placeIn(const RectLayout& parent) const {
+    const Rect& p = parent.rect;
+    const glm::vec2 a0 = p.min + anchorMin * p.size();
+    const glm::vec2 a1 = p.min + anchorMax * p.size();
+    const glm::vec2 size = (a1 - a0) + sizeDelta;
+    const glm::vec3& lp = transform().localPosition;
+    const glm::vec2 pivotAt = a0 + (a1 - a0) * pivot + anchoredPosition + glm::vec2(lp.x, lp.y);
+    const glm::vec3& ls = transform().localScale;
+    const glm::vec2 k(ls.x, ls.y);
+
+    RectLayout l;
+    l.rect.min = pivotAt - size * pivot;
+    l.rect.max = l.rect.min + size;
+    // screen = parent(pivotAt + k * (q - pivotAt)) for a point q of this rect's space.
+    l.scale = parent.scale * k;
+    l.offset = parent.offset + parent.scale * (pivotAt - k * pivotAt);
+    return l;
+}
+
+RectLayout RectTransform::canvasLayout(const Canvas& c) {
+    RectLayout l;
+    l.rect = {{0.f, 0.f}, c.size()};
+    l.scale = glm::vec2(c.scaleFactor());
+    return l;
+}
+
+RectLayout RectTransform::layoutOf(const GameObject* o) {
+    if (!o) return screenLayout();
+    if (const auto* c = o->getComponent<Canvas>()) return canvasLayout(*c);
+    if (const auto* rt = o->getComponent<RectTransform>()) return rt->placeIn(parentLayout(o));
+    return parentLayout(o);
+}
+
+RectLayout RectTransform::layout() const { return layoutOf(gameObject()); }
+
+Rect RectTransform::worldRect() const { return layout().screenRect(); }
+
+} // namespace canopy

@@ -1,0 +1,83 @@
+// The pointer and label paths run every frame: once running they must not allocate.
+#include "UiTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "platform/ui/GlyphMetrics.h"
+#include "platform/ui/TextMesh.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<int> g_allocations{0};
+} // namespace
+
+void* operator new(std::size_t n) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// g++ cannot tell that these pair with the operator new above, which takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace canopy::test {
+namespace {
+
+struct CountAllocations {
+    CountAllocations() {
+        g_allocations = 0;
+        g_counting = true;
+    }
+    ~CountAllocations() { g_counting = false; }
+    int count() const { return g_allocations.load(); }
+};
+
+using Allocations = UiFixture;
+
+TEST_F(Allocations, PointerFramesAndUnchangedLabelsAllocateNothing) {
+    GameObject* canvas = makeCanvas("Canvas");
+    for (int i = 0; i < 20; ++i) button("B" + std::to_string(i), canvas, {0, float(i * 60 - 600)}, {300, 50});
+    Button* target = button("Target", canvas, {0, 0}, {200, 200}); // no callbacks: only the UI's own work
+    auto* rt = box("Label", canvas, {0, 400}, {600, 100});
+    auto* text = rt->gameObject()->addComponent<Text>();
+    text->text = "<color=red>SCORE</color> 12345";
+    auto* mesh = rt->gameObject()->addComponent<TextMesh>();
+    BoxGlyphMetrics metrics;
+    UiSystem& ui = UiSystem::get();
+    mesh->refresh(metrics);
+    idleFrame(); // start steps done
+
+    int allocations = 0;
+    {
+        CountAllocations count;
+        for (int round = 0; round < 3; ++round) {
+            Input::beginFrame();
+            Input::pointerPress(540, 960);
+            ui.frameBegin();
+            target->lateUpdate();
+            Input::beginFrame();
+            Input::pointerMove(700, 960); // held off the button
+            ui.frameBegin();
+            Input::beginFrame();
+            Input::pointerRelease(540, 960);
+            ui.frameBegin();
+            Input::beginFrame();
+            ui.frameBegin(); // idle
+            (void)ui.hitTest({540, 300});
+            mesh->refresh(metrics); // unchanged: no rebuild
+            text->text[text->text.size() - 1] = char('0' + round); // same length: rebuilt in place
+            mesh->refresh(metrics);
+        }
+        allocations = count.count();
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(mesh->buildCount(), 4);
+}
+
+} // namespace
+} // namespace canopy::test
