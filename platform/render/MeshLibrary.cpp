@@ -1,0 +1,186 @@
+#include "platform/render/MeshLibrary.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include <glm/geometric.hpp>
+
+namespace canopy {
+
+namespace {
+
+constexpr std::array<const char*, kMeshKindCount> kNames{"box", "cylinder", "capsule", "sphere",
+                                                         "cone", "plane", "coin", "quad"};
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// A flat grid of size 1 x 1 centred at `centre`, spanned by u and v with cross(u, v) = n, with
+// cu x cv cells. The world bend moves vertices, so long faces need inner vertices to curve
+// instead of tilting as a whole.
+void addGrid(MeshData& m, glm::vec3 centre, glm::vec3 u, glm::vec3 v, glm::vec3 n, int cu, int cv) {
+    const auto first = uint32_t(m.vertices.size());
+    const auto row = uint32_t(cu + 1);
+    for (int j = 0; j <= cv; ++j)
+        for (int i = 0; i <= cu; ++i)
+            m.vertices.push_back({centre + (float(i) / float(cu) - 0.5f) * u + (float(j) / float(cv) - 0.5f) * v, n});
+    for (uint32_t j = 0; j < uint32_t(cv); ++j)
+        for (uint32_t i = 0; i < uint32_t(cu); ++i) {
+            const uint32_t a = first + j * row + i;
+            m.indices.insert(m.indices.end(), {a, a + 1, a + row + 1, a, a + row + 1, a + row});
+        }
+}
+
+// The unit box with its four long sides cut into `cells` strips along z (1 = the plain box).
+void addBox(MeshData& m, int cells) {
+    const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    addGrid(m, 0.5f * X, Y, Z, X, 1, cells);
+    addGrid(m, -0.5f * X, Z, Y, -X, cells, 1);
+    addGrid(m, 0.5f * Y, Z, X, Y, cells, 1);
+    addGrid(m, -0.5f * Y, X, Z, -Y, 1, cells);
+    addGrid(m, 0.5f * Z, X, Y, Z, 1, 1);
+    addGrid(m, -0.5f * Z, Y, X, -Z, 1, 1);
+}
+
+// A point of a surface of revolution about y. The angle runs so that the grid below winds
+// counter-clockwise seen from outside.
+glm::vec3 around(float radius, float y, float angle) {
+    return {radius * std::cos(angle), y, -radius * std::sin(angle)};
+}
+
+struct ProfilePoint {
+    float radius, y;
+    float normalRadial, normalY; // the smooth normal in the profile plane
+};
+
+// Rings of `segments` + 1 vertices (the seam is doubled so normals stay smooth across it), joined
+// ring to ring. Triangles that collapse at a ring of radius 0 (poles, apex) are left out.
+void addLathe(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) {
+    const auto first = uint32_t(m.vertices.size());
+    const auto ring = uint32_t(segments + 1);
+    for (const ProfilePoint& p : profile) {
+        for (int j = 0; j <= segments; ++j) {
+            const float a = 2.f * kPi * float(j) / float(segments);
+            const glm::vec3 n = glm::normalize(around(p.normalRadial, p.normalY, a));
+            m.vertices.push_back({around(p.radius, p.y, a), n});
+        }
+    }
+    for (uint32_t i = 0; i + 1 < profile.size(); ++i) {
+        for (uint32_t j = 0; j < uint32_t(segments); ++j) {
+            const uint32_t a = first + i * ring + j, b = a + 1, c = a + ring + 1, d = a + ring;
+            if (profile[i].radius > 0.f) m.indices.insert(m.indices.end(), {a, b, c});
+            if (profile[i + 1].radius > 0.f) m.indices.insert(m.indices.end(), {a, c, d});
+        }
+    }
+}
+
+// A flat disc at height y facing up (+y) or down.
+void addCap(MeshData& m, float radius, float y, bool up, int segments) {
+    const glm::vec3 n(0.f, up ? 1.f : -1.f, 0.f);
+    const auto centre = uint32_t(m.vertices.size());
+    m.vertices.push_back({{0.f, y, 0.f}, n});
+    for (int j = 0; j < segments; ++j)
+        m.vertices.push_back({around(radius, y, 2.f * kPi * float(j) / float(segments)), n});
+    for (uint32_t j = 0; j < uint32_t(segments); ++j) {
+        const uint32_t a = centre + 1 + j, b = centre + 1 + (j + 1) % uint32_t(segments);
+        if (up) m.indices.insert(m.indices.end(), {centre, a, b});
+        else m.indices.insert(m.indices.end(), {centre, b, a});
+    }
+}
+
+void buildCylinder(MeshData& m, float height, int segments) {
+    const float h = height * 0.5f;
+    addLathe(m, {{0.5f, -h, 1.f, 0.f}, {0.5f, h, 1.f, 0.f}}, segments);
+    addCap(m, 0.5f, h, true, segments);
+    addCap(m, 0.5f, -h, false, segments);
+}
+
+// Latitude rings of a sphere of radius 0.5 from angle lat0 to lat1 (radians), centred at y0.
+void appendSphereRings(std::vector<ProfilePoint>& out, float lat0, float lat1, int bands, float y0) {
+    for (int i = 0; i <= bands; ++i) {
+        const float lat = lat0 + (lat1 - lat0) * float(i) / float(bands);
+        float c = std::cos(lat);
+        if (std::abs(c) < 1e-6f) c = 0.f; // exact poles, so they are recognised as collapsed
+        out.push_back({0.5f * c, y0 + 0.5f * std::sin(lat), c, std::sin(lat)});
+    }
+}
+
+} // namespace
+
+std::optional<MeshKind> MeshLibrary::find(std::string_view name) {
+    for (int i = 0; i < kMeshKindCount; ++i)
+        if (name == kNames[size_t(i)]) return MeshKind(i);
+    return std::nullopt;
+}
+
+const char* MeshLibrary::name(MeshKind kind) { return kNames[size_t(kind)]; }
+
+std::string MeshLibrary::knownNames() {
+    std::string s;
+    for (const char* n : kNames) {
+        if (!s.empty()) s += ", ";
+        s += n;
+    }
+    return s;
+}
+
+MeshData MeshLibrary::build(MeshKind kind) {
+    MeshData m;
+    const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
+    switch (kind) {
+    case MeshKind::Box: addBox(m, 1); break;
+    case MeshKind::Plane: addGrid(m, glm::vec3(0.f), Z, X, Y, kPlaneCells, kPlaneCells); break;
+    case MeshKind::Quad: addGrid(m, glm::vec3(0.f), Y, X, -Z, 1, 1); break;
+    case MeshKind::Cylinder: buildCylinder(m, 1.f, kRoundSegments); break;
+    case MeshKind::Coin:
+        buildCylinder(m, 0.1f, kCoinSegments);
+        // Stand the disc up: a quarter turn about x takes its axis from y to z.
+        for (MeshVertex& v : m.vertices) {
+            v.position = {v.position.x, -v.position.z, v.position.y};
+            v.normal = {v.normal.x, -v.normal.z, v.normal.y};
+        }
+        break;
+    case MeshKind::Cone: {
+        // The side's smooth normal leans up by the slope: (height * radial, radius) for height 1.
+        addLathe(m, {{0.5f, -0.5f, 1.f, 0.5f}, {0.f, 0.5f, 1.f, 0.5f}}, kRoundSegments);
+        addCap(m, 0.5f, -0.5f, false, kRoundSegments);
+        break;
+    }
+    case MeshKind::Sphere: {
+        std::vector<ProfilePoint> p;
+        appendSphereRings(p, -0.5f * kPi, 0.5f * kPi, kSphereBands, 0.f);
+        addLathe(m, p, kRoundSegments);
+        break;
+    }
+    case MeshKind::Capsule: {
+        // Two hemispheres; the band between their equators is the straight middle part.
+        std::vector<ProfilePoint> p;
+        appendSphereRings(p, -0.5f * kPi, 0.f, kCapsuleCapBands, -0.5f);
+        appendSphereRings(p, 0.f, 0.5f * kPi, kCapsuleCapBands, 0.5f);
+        addLathe(m, p, kRoundSegments);
+        break;
+    }
+    }
+    return m;
+}
+
+MeshData MeshLibrary::buildLongBox() {
+    MeshData m;
+    addBox(m, kLongBoxStrips);
+    return m;
+}
+
+const MeshData& MeshLibrary::longBox() {
+    static const MeshData m = buildLongBox();
+    return m;
+}
+
+const MeshData& MeshLibrary::get(MeshKind kind) {
+    static const std::array<MeshData, kMeshKindCount> all = [] {
+        std::array<MeshData, kMeshKindCount> a;
+        for (int i = 0; i < kMeshKindCount; ++i) a[size_t(i)] = build(MeshKind(i));
+        return a;
+    }();
+    return all[size_t(kind)];
+}
+
+} // namespace canopy

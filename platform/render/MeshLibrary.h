@@ -1,0 +1,67 @@
+#pragma once
+// The procedural meshes everything visible is made of. Each is unit-sized and centred on its
+// object's origin, so the object's scale sets its size:
+//   box       1 x 1 x 1
+//   cylinder  diameter 1, height 1, axis along y
+//   capsule   diameter 1, height 2 (hemispheres of radius 0.5 at y = +-0.5), axis along y; the
+//             proportions of the character mover's default capsule
+//   sphere    diameter 1
+//   cone      base diameter 1 at y = -0.5, apex at y = +0.5
+//   plane     1 x 1 in x/z at y = 0, facing up; a grid of kPlaneCells x kPlaneCells, so a large
+//             ground plane still follows the world bend
+//   coin      a disc of diameter 1 and thickness 0.1 facing along z, so it faces the runner
+//   quad      1 x 1 in x/y at z = 0, facing -z (towards a camera looking along +z)
+// The bend moves vertices, not pixels, so a long straight face would tilt instead of curving.
+// A box stretched along z (a track piece, a wall) is drawn with longBox(), whose long sides are
+// cut into strips; other large pieces should be built from parts a few tens of units long.
+// Triangles wind counter-clockwise seen from outside (the side the normal points to). Round
+// shapes have smooth normals; the box, caps and flat shapes have face normals. Each mesh is built
+// once and shared by every renderer that names it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace canopy {
+
+enum class MeshKind : uint8_t { Box, Cylinder, Capsule, Sphere, Cone, Plane, Coin, Quad };
+inline constexpr int kMeshKindCount = 8;
+
+struct MeshVertex {
+    glm::vec3 position{0.f};
+    glm::vec3 normal{0.f, 1.f, 0.f};
+};
+
+struct MeshData {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices; // triangles
+};
+
+class MeshLibrary {
+public:
+    // Segments around the axis of the round shapes, and latitude bands.
+    static constexpr int kRoundSegments = 16;
+    static constexpr int kCoinSegments = 20;
+    static constexpr int kSphereBands = 10;
+    static constexpr int kCapsuleCapBands = 5; // per hemisphere
+    static constexpr int kPlaneCells = 16;
+    static constexpr int kLongBoxStrips = 16;
+
+    // The kind for a mesh name as scene files write it ("box", "coin", ...); none when unknown.
+    static std::optional<MeshKind> find(std::string_view name);
+    static const char* name(MeshKind kind);
+    // "box, cylinder, ...", for messages about unknown names.
+    static std::string knownNames();
+
+    // Built on first use and kept.
+    static const MeshData& get(MeshKind kind);
+    static MeshData build(MeshKind kind);
+    // The unit box with its four sides along z cut into kLongBoxStrips strips.
+    static const MeshData& longBox();
+    static MeshData buildLongBox();
+};
+
+} // namespace canopy

@@ -1,0 +1,466 @@
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb_image_write.h>
+
+#include "platform/base/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlApi.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Shaders.h"
+#include "platform/render/WorldBend.h"
+
+namespace canopy {
+
+namespace {
+
+// Used when the scene has no Light: a sun high up behind the camera's right shoulder.
+const glm::vec3 kDefaultLightDirection = glm::normalize(glm::vec3(-0.35f, -1.f, 0.55f));
+const glm::vec3 kDefaultLightColour(1.f, 0.96f, 0.88f);
+const glm::vec3 kDefaultAmbient(0.42f, 0.47f, 0.52f);
+
+glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+unsigned compile(GLenum kind, const char* body, bool es, const char* what) {
+    const char* header = es ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+    const char* parts[2] = {header, body};
+    const GLuint s = gl::CreateShader(kind);
+    gl::ShaderSource(s, 2, parts, nullptr);
+    gl::CompileShader(s);
+    GLint ok = 0;
+    gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetShaderInfoLog(s, sizeof log, nullptr, log);
+        logLine("Renderer: the ", what, " shader does not compile: ", log);
+        gl::DeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned link(const char* vertex, const char* fragment, bool es, const char* what) {
+    const unsigned vs = compile(GL_VERTEX_SHADER, vertex, es, what);
+    const unsigned fs = compile(GL_FRAGMENT_SHADER, fragment, es, what);
+    if (!vs || !fs) return 0;
+    const GLuint p = gl::CreateProgram();
+    gl::AttachShader(p, vs);
+    gl::AttachShader(p, fs);
+    gl::LinkProgram(p);
+    gl::DeleteShader(vs);
+    gl::DeleteShader(fs);
+    GLint ok = 0;
+    gl::GetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl::GetProgramInfoLog(p, sizeof log, nullptr, log);
+        logLine("Renderer: the ", what, " program does not link: ", log);
+        gl::DeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+const void* offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Grows a GL buffer to hold at least `needed` elements (doubling), then uploads.
+void upload(GLenum target, unsigned buffer, size_t& capacity, size_t needed, size_t elementSize, const void* data) {
+    gl::BindBuffer(target, buffer);
+    if (needed > capacity) {
+        capacity = std::max(needed, capacity * 2);
+        gl::BufferData(target, GLsizeiptr(capacity * elementSize), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl::BufferSubData(target, 0, GLsizeiptr(needed * elementSize), data);
+}
+
+} // namespace
+
+RenderSystem& RenderSystem::get() {
+    static RenderSystem r;
+    return r;
+}
+
+bool RenderSystem::createContext(int width, int height, const char* title, bool visible, bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) return false;
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    gles_ = es;
+    return true;
+}
+
+bool RenderSystem::init(int width, int height, const char* title, bool visible) {
+    if (active()) return true;
+    if (width < 1 || height < 1) {
+        logLine("Renderer: window size ", width, "x", height, " is not valid; using 540x960");
+        width = 540;
+        height = 960;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        logLine("Renderer: no display (", SDL_GetError(), "); nothing will be drawn");
+        return false;
+    }
+    videoInit_ = true;
+    if (!createContext(width, height, title, visible, false)) {
+        const std::string coreError = SDL_GetError();
+        if (!createContext(width, height, title, visible, true)) {
+            const std::string esError = SDL_GetError();
+            logLine("Renderer: no OpenGL 3.3 core or GLES 3.0 context (", coreError,
+                    esError == coreError ? std::string() : "; " + esError, "); nothing will be drawn");
+            shutdown();
+            return false;
+        }
+    }
+    const char* missing = nullptr;
+    if (!gl::load(missing)) {
+        logLine("Renderer: the GL driver lacks ", missing, "; nothing will be drawn");
+        shutdown();
+        return false;
+    }
+    // Pacing is the driver's job when hidden; a visible window waits for the display.
+    if (SDL_GL_SetSwapInterval(visible ? 1 : 0) != 0 && visible) SDL_GL_SetSwapInterval(0);
+    if (!setUp()) {
+        shutdown();
+        return false;
+    }
+    logLine("Renderer: ", reinterpret_cast<const char*>(gl::GetString(GL_VERSION)), " on ",
+            reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)), ", ", width, "x", height);
+    resize(width, height);
+    return true;
+}
+
+bool RenderSystem::setUp() {
+    meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment, gles_, "mesh");
+    uiProgram_ = link(shaders::kUiVertex, shaders::kUiFragment, gles_, "interface");
+    if (!meshProgram_ || !uiProgram_) return false;
+
+    auto u = [&](const char* n) { return gl::GetUniformLocation(meshProgram_, n); };
+    mu_.view = u("uView");
+    mu_.projection = u("uProjection");
+    mu_.cameraPosition = u("uCameraPosition");
+    mu_.bend = u("uBend");
+    mu_.bendOffset = u("uBendOffset");
+    mu_.lightDirection = u("uLightDirection");
+    mu_.lightColour = u("uLightColour");
+    mu_.ambient = u("uAmbient");
+    mu_.fogColour = u("uFogColour");
+    mu_.fog = u("uFog");
+    uiProjection_ = gl::GetUniformLocation(uiProgram_, "uProjection");
+    uiAtlas_ = gl::GetUniformLocation(uiProgram_, "uAtlas");
+
+    // Every procedural mesh in one vertex and one index buffer; indices are already offset to
+    // their mesh's first vertex, so a plain instanced draw of a range is enough (GLES 3.0 has no
+    // base-vertex draws).
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (int k = 0; k < kDrawMeshes; ++k) {
+        const MeshData& m = k == kLongBox ? MeshLibrary::longBox() : MeshLibrary::get(MeshKind(k));
+        const auto base = uint32_t(vertices.size());
+        meshes_[k] = {int(indices.size()), int(m.indices.size())};
+        vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
+        for (uint32_t i : m.indices) indices.push_back(base + i);
+    }
+    gl::GenVertexArrays(1, &meshVao_);
+    gl::BindVertexArray(meshVao_);
+    gl::GenBuffers(1, &meshVbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, position)));
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
+    gl::EnableVertexAttribArray(0);
+    gl::EnableVertexAttribArray(1);
+    gl::GenBuffers(1, &meshEbo_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshEbo_);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                   GL_STATIC_DRAW);
+    gl::GenBuffers(1, &instanceVbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    instanceCapacity_ = 4096;
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+    for (GLuint a = 2; a <= 7; ++a) {
+        gl::EnableVertexAttribArray(a);
+        gl::VertexAttribDivisor(a, 1);
+    }
+    staged_.reserve(instanceCapacity_);
+    instances_.reserve(instanceCapacity_);
+
+    gl::GenVertexArrays(1, &uiVao_);
+    gl::BindVertexArray(uiVao_);
+    gl::GenBuffers(1, &uiVbo_);
+    gl::GenBuffers(1, &uiEbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    uiVertexCapacity_ = 16384;
+    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVertexCapacity_ * sizeof(UiVertex)), nullptr, GL_DYNAMIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiEbo_);
+    uiIndexCapacity_ = 24576;
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndexCapacity_ * sizeof(uint32_t)), nullptr, GL_DYNAMIC_DRAW);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offset(offsetof(UiVertex, position)));
+    gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), offset(offsetof(UiVertex, uv)));
+    gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), offset(offsetof(UiVertex, rgba)));
+    for (GLuint a = 0; a <= 2; ++a) gl::EnableVertexAttribArray(a);
+    gl::BindVertexArray(0);
+
+    font_.load();
+    gl::GenTextures(1, &atlasTexture_);
+    gl::BindTexture(GL_TEXTURE_2D, atlasTexture_);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                   font_.pixels().data());
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2); // deeper levels would bleed between glyphs
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    // The game's world is left-handed and the view mirrors it into GL's, which turns the meshes'
+    // counter-clockwise front faces clockwise on screen.
+    gl::FrontFace(GL_CW);
+    gl::CullFace(GL_BACK);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (const GLenum e = gl::GetError(); e != GL_NO_ERROR) {
+        logLine("Renderer: GL error 0x", std::hex, e, " while setting up; nothing will be drawn");
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::updateDrawableSize() {
+    if (!window_) return;
+    SDL_GL_GetDrawableSize(window_, &drawableWidth_, &drawableHeight_);
+    if (drawableWidth_ < 1 || drawableHeight_ < 1) SDL_GetWindowSize(window_, &drawableWidth_, &drawableHeight_);
+}
+
+void RenderSystem::resize(int width, int height) {
+    if (!active()) return;
+    if (width < 1 || height < 1) return; // minimised
+    Input::setScreenSize(width, height);
+    updateDrawableSize();
+}
+
+void RenderSystem::render() {
+    if (!active()) return;
+    stats_ = {};
+    gl::Viewport(0, 0, drawableWidth_, drawableHeight_);
+    Camera* camera = Camera::main();
+    const Color clear = camera ? camera->clearColor : Color{0.f, 0.f, 0.f, 1.f};
+    gl::ClearColor(clear.r, clear.g, clear.b, 1.f);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (camera) drawWorld(*camera);
+    drawUi();
+    if (!reportedGlError_) {
+        if (const GLenum e = gl::GetError(); e != GL_NO_ERROR) {
+            reportedGlError_ = true;
+            logLine("Renderer: GL error 0x", std::hex, e, " while drawing a frame (reported once)");
+        }
+    }
+}
+
+void RenderSystem::drawWorld(const Camera& camera) {
+    // Gather, then sort by bucket with a counting sort so each mesh is one contiguous range.
+    staged_.clear();
+    int counts[kBuckets] = {};
+    for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const auto kind = r->meshKind();
+        if (!kind) continue;
+        const Color& c = r->colour;
+        if (c.a <= 0.f) continue;
+        const glm::mat4 model = r->transform().localToWorld();
+        uint32_t mesh = uint32_t(*kind);
+        if (*kind == MeshKind::Box &&
+            std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength)
+            mesh = kLongBox;
+        const uint32_t bucket = mesh + (c.a < 1.f ? kDrawMeshes : 0);
+        staged_.push_back({bucket, {model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}}});
+        ++counts[bucket];
+    }
+    if (staged_.empty()) return;
+    bucketStart_[0] = 0;
+    for (int b = 0; b < kBuckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + counts[b];
+    instances_.resize(staged_.size());
+    int fill[kBuckets];
+    std::copy(bucketStart_, bucketStart_ + kBuckets, fill);
+    for (const Staged& s : staged_) instances_[size_t(fill[s.bucket]++)] = s.instance;
+    stats_.instances = int(instances_.size());
+
+    gl::BindVertexArray(meshVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    if (instances_.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
+        gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+
+    const float aspect = float(drawableWidth_) / float(std::max(drawableHeight_, 1));
+    const glm::vec3 eye = camera.transform().position();
+    const WorldBend bend = WorldBend::current();
+    glm::vec3 lightDir = kDefaultLightDirection, lightColour = kDefaultLightColour, ambient = kDefaultAmbient;
+    if (const Light* l = Light::current()) {
+        lightDir = l->direction();
+        lightColour = rgb(l->colour) * l->intensity;
+        ambient = rgb(l->ambientColour);
+    }
+    gl::UseProgram(meshProgram_);
+    gl::UniformMatrix4fv(mu_.view, 1, GL_FALSE, glm::value_ptr(camera.viewMatrix()));
+    gl::UniformMatrix4fv(mu_.projection, 1, GL_FALSE, glm::value_ptr(camera.projectionMatrix(aspect)));
+    gl::Uniform3f(mu_.cameraPosition, eye.x, eye.y, eye.z);
+    gl::Uniform4f(mu_.bend, bend.xSize, bend.ySize, bend.zSize, bend.bias);
+    gl::Uniform1f(mu_.bendOffset, bend.cameraOffset);
+    gl::Uniform3f(mu_.lightDirection, lightDir.x, lightDir.y, lightDir.z);
+    gl::Uniform3f(mu_.lightColour, lightColour.x, lightColour.y, lightColour.z);
+    gl::Uniform3f(mu_.ambient, ambient.x, ambient.y, ambient.z);
+    gl::Uniform3f(mu_.fogColour, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
+    const float fogEnd = std::min(camera.fogEnd, camera.farClip);
+    if (camera.fog) gl::Uniform2f(mu_.fog, camera.fogStart, fogEnd);
+    else gl::Uniform2f(mu_.fog, 0.f, 0.f);
+
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Enable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+    for (int b = 0; b < kBuckets; ++b) {
+        const int n = bucketStart_[b + 1] - bucketStart_[b];
+        if (n == 0) continue;
+        if (b == kDrawMeshes) {
+            // What is see-through comes after everything solid, over it, without hiding it.
+            gl::Enable(GL_BLEND);
+            gl::DepthMask(GL_FALSE);
+        }
+        const size_t base = size_t(bucketStart_[b]) * sizeof(Instance);
+        for (GLuint col = 0; col < 4; ++col)
+            gl::VertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                    offset(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
+        gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, colour)));
+        gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, params)));
+        const MeshRange& m = meshes_[b % kDrawMeshes];
+        gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT,
+                                  offset(size_t(m.firstIndex) * sizeof(uint32_t)), n);
+        ++stats_.drawCalls;
+    }
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+    gl::BindVertexArray(0);
+}
+
+void RenderSystem::drawUi() {
+    ui_.build(font_);
+    if (ui_.empty()) return;
+    const auto& v = ui_.vertices();
+    const auto& i = ui_.indices();
+    gl::BindVertexArray(uiVao_);
+    upload(GL_ARRAY_BUFFER, uiVbo_, uiVertexCapacity_, v.size(), sizeof(UiVertex), v.data());
+    upload(GL_ELEMENT_ARRAY_BUFFER, uiEbo_, uiIndexCapacity_, i.size(), sizeof(uint32_t), i.data());
+
+    // The interface lays out in the input's screen size; the viewport may have more pixels (HiDPI).
+    const glm::mat4 ortho =
+        glm::ortho(0.f, float(Input::screenWidth()), 0.f, float(Input::screenHeight()), -1.f, 1.f);
+    gl::UseProgram(uiProgram_);
+    gl::UniformMatrix4fv(uiProjection_, 1, GL_FALSE, glm::value_ptr(ortho));
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, atlasTexture_);
+    gl::Uniform1i(uiAtlas_, 0);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::DrawElements(GL_TRIANGLES, GLsizei(i.size()), GL_UNSIGNED_INT, nullptr);
+    gl::Disable(GL_BLEND);
+    gl::BindVertexArray(0);
+    ++stats_.drawCalls;
+    stats_.uiTriangles = int(i.size() / 3);
+}
+
+bool RenderSystem::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!active()) return false;
+    width = drawableWidth_;
+    height = drawableHeight_;
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    gl::ReadBuffer(GL_BACK);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // GL reads bottom row first; images are stored top row first.
+    const size_t row = size_t(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + size_t(y) * row;
+        uint8_t* b = rgba.data() + size_t(height - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    for (size_t p = 3; p < rgba.size(); p += 4) rgba[p] = 255; // the frame is opaque whatever alpha was left
+    return true;
+}
+
+bool RenderSystem::screenshot(const std::string& pngPath) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!readPixels(rgba, w, h)) {
+        logLine("Screenshot \"", pngPath, "\" not taken: nothing is being drawn (no display)");
+        return false;
+    }
+    if (!stbi_write_png(pngPath.c_str(), w, h, 4, rgba.data(), w * 4)) {
+        logLine("Screenshot \"", pngPath, "\" could not be written (does the folder exist?)");
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::present() {
+    if (active()) SDL_GL_SwapWindow(window_);
+}
+
+void RenderSystem::destroyGl() {
+    if (!context_) return;
+    const unsigned buffers[] = {meshVbo_, meshEbo_, instanceVbo_, uiVbo_, uiEbo_};
+    gl::DeleteBuffers(5, buffers);
+    const unsigned arrays[] = {meshVao_, uiVao_};
+    gl::DeleteVertexArrays(2, arrays);
+    gl::DeleteTextures(1, &atlasTexture_);
+    if (meshProgram_) gl::DeleteProgram(meshProgram_);
+    if (uiProgram_) gl::DeleteProgram(uiProgram_);
+    meshVbo_ = meshEbo_ = instanceVbo_ = uiVbo_ = uiEbo_ = meshVao_ = uiVao_ = atlasTexture_ = 0;
+    meshProgram_ = uiProgram_ = 0;
+}
+
+void RenderSystem::shutdown() {
+    if (context_ && gl::DeleteBuffers) destroyGl();
+    if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoInit_ = false;
+    ui_.clear();
+    reportedGlError_ = false;
+}
+
+} // namespace canopy

@@ -1,0 +1,116 @@
+#pragma once
+// The window, the GL context and drawing. One per process (get()).
+//
+// init() opens an SDL window with a GL 3.3 core context, or GLES 3.0 when core is refused. With
+// no display at all it logs one line and returns false; the game then runs without drawing and
+// every other call here does nothing. SDL_VIDEODRIVER=offscreen gives a real context without a
+// display (EGL), which is what tests and headless screenshots use.
+//
+// render() draws one frame into the back buffer: cleared to the main camera's clear colour, the
+// active and persistent scenes' enabled MeshRenderers through Camera::main() (lit by Light::current(),
+// fogged, bent by the world-bend globals), then the interface on top. Without a main camera only
+// the clear colour (black) and the interface are drawn. A box longer than kLongBoxLength along z
+// is drawn with the strip-cut box so it curves with the bend. Renderers are grouped by mesh and drawn
+// instanced, one draw call per mesh in use; the instance and interface buffers grow to the
+// largest frame and are reused, so a running game allocates nothing here.
+//
+// screenshot()/readPixels() read the back buffer, so call them after render() and before present().
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/FontAtlas.h"
+#include "platform/render/MeshLibrary.h"
+#include "platform/render/UiDrawList.h"
+
+struct SDL_Window;
+
+namespace canopy {
+
+class Camera;
+
+class RenderSystem {
+public:
+    static RenderSystem& get();
+    static constexpr float kLongBoxLength = 6.f;
+
+    bool init(int width, int height, const char* title, bool visible);
+    void render();
+    // Writes the back buffer as a PNG; false (logged) without a context or when the file fails.
+    bool screenshot(const std::string& pngPath);
+    // The back buffer as RGBA, top row first.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+    void present();
+    // The window's new size in window coordinates; also the screen size the interface lays out in.
+    void resize(int width, int height);
+    void shutdown();
+
+    SDL_Window* window() const { return window_; }
+    bool active() const { return context_ != nullptr; }
+    bool gles() const { return gles_; }
+    const FontAtlas& font() const { return font_; }
+
+    struct FrameStats {
+        int instances = 0;  // meshes drawn
+        int drawCalls = 0;  // world and interface
+        int uiTriangles = 0;
+    };
+    const FrameStats& lastFrame() const { return stats_; }
+
+private:
+    RenderSystem() = default;
+    bool createContext(int width, int height, const char* title, bool visible, bool es);
+    bool setUp();
+    void destroyGl();
+    void drawWorld(const Camera& camera);
+    void drawUi();
+    void updateDrawableSize();
+
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 colour;
+        glm::vec4 params;
+    };
+    struct Staged {
+        uint32_t bucket;
+        Instance instance;
+    };
+    // The named meshes, then the box cut into strips for long boxes.
+    static constexpr int kDrawMeshes = kMeshKindCount + 1;
+    static constexpr int kLongBox = kMeshKindCount;
+    static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool gles_ = false;
+    bool videoInit_ = false;
+    int drawableWidth_ = 0, drawableHeight_ = 0;
+
+    unsigned meshProgram_ = 0, uiProgram_ = 0;
+    unsigned meshVao_ = 0, meshVbo_ = 0, meshEbo_ = 0, instanceVbo_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0, atlasTexture_ = 0;
+    size_t instanceCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
+    struct MeshRange {
+        int firstIndex = 0, indexCount = 0;
+    };
+    MeshRange meshes_[kDrawMeshes];
+
+    struct MeshUniforms {
+        int view = -1, projection = -1, cameraPosition = -1, bend = -1, bendOffset = -1, lightDirection = -1,
+            lightColour = -1, ambient = -1, fogColour = -1, fog = -1;
+    } mu_;
+    int uiProjection_ = -1, uiAtlas_ = -1;
+
+    std::vector<Staged> staged_;
+    std::vector<Instance> instances_;
+    int bucketStart_[kBuckets + 1] = {};
+    FontAtlas font_;
+    UiDrawList ui_;
+    FrameStats stats_;
+    bool reportedGlError_ = false;
+};
+
+} // namespace canopy

@@ -1,0 +1,13 @@
+#include "platform/render/RenderTypes.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace canopy {
+void registerRenderTypes() {
+    Camera::staticType();
+    MeshRenderer::staticType();
+    Light::staticType();
+}
+} // namespace canopy

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include <glm/geometric.hpp>
+
+#include "platform/render/MeshLibrary.h"
+
+namespace canopy {
+namespace {
+
+template <MeshKind K>
+const MeshData& named() {
+    return MeshLibrary::get(K);
+}
+
+struct MeshCase {
+    const char* name;
+    const MeshData& (*mesh)();
+    size_t vertices, indices;
+    glm::vec3 min, max;
+    bool closed; // every edge shared by two triangles
+};
+
+// 16 segments around, 20 for the coin; 10 bands on the sphere, 5 per capsule hemisphere; the
+// the plane is a 16 x 16 grid; the long box has its four sides along z cut into 16 strips.
+const MeshCase kCases[] = {
+    {"box", &named<MeshKind::Box>, 24, 36, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"cylinder", &named<MeshKind::Cylinder>, 68, 192, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsule", &named<MeshKind::Capsule>, 204, 960, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"sphere", &named<MeshKind::Sphere>, 187, 864, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"cone", &named<MeshKind::Cone>, 51, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"plane", &named<MeshKind::Plane>, 17 * 17, 16 * 16 * 6, {-0.5f, 0.f, -0.5f}, {0.5f, 0.f, 0.5f}, false},
+    {"coin", &named<MeshKind::Coin>, 84, 240, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"longBox", &MeshLibrary::longBox, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"quad", &named<MeshKind::Quad>, 4, 6, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
+};
+
+class MeshShape : public ::testing::TestWithParam<MeshCase> {};
+
+TEST_P(MeshShape, HasItsSizeCountsAndUnitNormals) {
+    const MeshCase& c = GetParam();
+    const MeshData& m = c.mesh();
+    EXPECT_EQ(m.vertices.size(), c.vertices);
+    EXPECT_EQ(m.indices.size(), c.indices);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (const MeshVertex& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+        EXPECT_NEAR(glm::length(v.normal), 1.f, 1e-5f);
+    }
+    for (int a = 0; a < 3; ++a) {
+        EXPECT_NEAR(lo[a], c.min[a], 1e-5f) << "axis " << a;
+        EXPECT_NEAR(hi[a], c.max[a], 1e-5f) << "axis " << a;
+    }
+    for (uint32_t i : m.indices) ASSERT_LT(i, m.vertices.size());
+}
+
+TEST_P(MeshShape, TrianglesFaceTheirNormalsAndClosedShapesHaveNoHoles) {
+    const MeshCase& c = GetParam();
+    const MeshData& m = c.mesh();
+    ASSERT_EQ(m.indices.size() % 3, 0u);
+    // Seams and caps repeat positions: edges are compared by position.
+    std::map<std::tuple<long, long, long>, int> ids;
+    auto id = [&](const glm::vec3& p) {
+        auto key = std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+        return ids.emplace(key, int(ids.size())).first->second;
+    };
+    std::map<std::pair<int, int>, int> edges;
+    for (size_t t = 0; t < m.indices.size(); t += 3) {
+        const MeshVertex* v[3] = {&m.vertices[m.indices[t]], &m.vertices[m.indices[t + 1]],
+                                  &m.vertices[m.indices[t + 2]]};
+        const glm::vec3 face = glm::cross(v[1]->position - v[0]->position, v[2]->position - v[0]->position);
+        ASSERT_GT(glm::length(face), 1e-7f) << "degenerate triangle " << t / 3;
+        // Counter-clockwise seen from the side the normals point to.
+        EXPECT_GT(glm::dot(face, v[0]->normal + v[1]->normal + v[2]->normal), 0.f) << "triangle " << t / 3;
+        for (int e = 0; e < 3; ++e) ++edges[{id(v[e]->position), id(v[(e + 1) % 3]->position)}];
+    }
+    if (!c.closed) return;
+    for (const auto& [e, n] : edges) {
+        EXPECT_EQ(n, 1) << "edge used twice the same way";
+        auto back = edges.find({e.second, e.first});
+        EXPECT_TRUE(back != edges.end() && back->second == 1) << "open edge";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, MeshShape, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshLibrary, NamesAsScenesWriteThem) {
+    for (int k = 0; k < kMeshKindCount; ++k) {
+        const auto kind = MeshKind(k);
+        EXPECT_EQ(MeshLibrary::find(MeshLibrary::name(kind)), kind);
+    }
+    EXPECT_FALSE(MeshLibrary::find("Box").has_value());
+    EXPECT_FALSE(MeshLibrary::find("").has_value());
+    EXPECT_EQ(MeshLibrary::knownNames(), "box, cylinder, capsule, sphere, cone, plane, coin, quad");
+}
+
+TEST(MeshLibrary, RoundShapesHaveSmoothNormalsAndFlatOnesFaceNormals) {
+    // A sphere's normal points away from its centre; a box's is the face's axis.
+    for (const MeshVertex& v : MeshLibrary::get(MeshKind::Sphere).vertices)
+        EXPECT_NEAR(glm::dot(v.normal, glm::normalize(v.position)), 1.f, 1e-4f);
+    for (const MeshVertex& v : MeshLibrary::get(MeshKind::Box).vertices)
+        EXPECT_FLOAT_EQ(std::abs(v.normal.x) + std::abs(v.normal.y) + std::abs(v.normal.z), 1.f);
+    // The coin faces along z: its two faces' normals are +z and -z.
+    int front = 0, back = 0;
+    for (const MeshVertex& v : MeshLibrary::get(MeshKind::Coin).vertices) {
+        front += v.normal.z > 0.999f;
+        back += v.normal.z < -0.999f;
+    }
+    EXPECT_EQ(front, 1 + MeshLibrary::kCoinSegments);
+    EXPECT_EQ(back, 1 + MeshLibrary::kCoinSegments);
+    EXPECT_EQ(MeshLibrary::get(MeshKind::Quad).vertices[0].normal, glm::vec3(0.f, 0.f, -1.f));
+}
+
+} // namespace
+} // namespace canopy

@@ -1,0 +1,115 @@
+#include "RenderTestSupport.h"
+
+#include <cstdlib>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+namespace canopy::test {
+namespace {
+
+using OffscreenRender = RenderFixture;
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A lit box ahead of the camera, another in the left lane, sky around them and an interface
+// image in a corner, read back from the frame the renderer drew.
+TEST_F(OffscreenRender, DrawsLitMeshesFogFreeSkyAndTheInterfaceOnTop) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    RenderSystem& rs = RenderSystem::get();
+    if (!rs.init(160, 120, "test", false)) GTEST_SKIP() << "no GL context here: " << (logged.empty() ? "" : logged.back());
+    Input::setScreenSize(160, 120);
+
+    GameObject* camObj = scene->createObject("Main Camera");
+    camObj->transform().localPosition = {0.f, 1.f, -6.f};
+    Camera* cam = camObj->addComponent<Camera>();
+    cam->clearColor = {0.2f, 0.4f, 0.8f, 1.f};
+
+    // The sun straight down the view: the box's front face gets its full light.
+    GameObject* sun = scene->createObject("Sun");
+    Light* light = sun->addComponent<Light>();
+    light->colour = {1.f, 1.f, 1.f, 1.f};
+    light->intensity = 0.6f;
+    light->ambientColour = {0.4f, 0.4f, 0.4f, 1.f};
+
+    GameObject* box = scene->createObject("Crate");
+    box->transform().localPosition = {0.f, 1.f, 0.f};
+    box->transform().localScale = {2.f, 2.f, 2.f};
+    box->addComponent<MeshRenderer>()->colour = {1.f, 0.f, 0.f, 1.f};
+
+    GameObject* left = scene->createObject("LeftLane");
+    left->transform().localPosition = {-6.f, 1.f, 8.f};
+    left->transform().localScale = {2.f, 2.f, 2.f};
+    auto* leftMesh = left->addComponent<MeshRenderer>();
+    leftMesh->mesh = "sphere";
+    leftMesh->colour = {0.f, 1.f, 0.f, 1.f};
+    leftMesh->emissive = true;
+
+    GameObject* canvasObj = scene->createObject("Canvas");
+    auto* canvas = canvasObj->addComponent<Canvas>();
+    canvas->referenceResolution = {160.f, 120.f};
+    GameObject* badge = scene->createObject("Badge", canvasObj);
+    auto* rt = badge->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {1.f, 1.f};
+    rt->sizeDelta = {20.f, 20.f};
+    badge->addComponent<Image>()->colour = {1.f, 1.f, 0.f, 1.f};
+
+    rs.render();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(h, 120);
+    // x from the left, y from the top, as the image is stored.
+    auto at = [&](int x, int y) {
+        const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return Pixel{p[0], p[1], p[2]};
+    };
+
+    // The front face: red times (ambient 0.4 * sky 0.85 + light 0.6) = 0.94 of full red.
+    const Pixel front = at(80, 60);
+    EXPECT_NEAR(front.r, 240, 6);
+    EXPECT_LE(front.g, 3);
+    EXPECT_LE(front.b, 3);
+
+    const Pixel sky = at(5, 110);
+    EXPECT_NEAR(sky.r, 51, 2);
+    EXPECT_NEAR(sky.g, 102, 2);
+    EXPECT_NEAR(sky.b, 204, 2);
+
+    // The sphere in the left lane is on the left half of the screen, unlit green.
+    const auto spot = cam->worldToScreenPoint(left->transform().position(), {160.f, 120.f});
+    ASSERT_TRUE(spot);
+    EXPECT_LT(spot->x, 60.f);
+    const Pixel green = at(int(spot->x), 119 - int(spot->y));
+    EXPECT_EQ(green.r, 0);
+    EXPECT_GE(green.g, 253);
+
+    // The badge sits in the top-right corner, on top of whatever is there.
+    const Pixel badgePx = at(150, 10);
+    EXPECT_GE(badgePx.r, 253);
+    EXPECT_GE(badgePx.g, 253);
+    EXPECT_LE(badgePx.b, 2);
+    EXPECT_EQ(rs.lastFrame().instances, 2);
+
+    // Without a main camera only the clear colour (black) and the interface remain.
+    camObj->setActive(false);
+    rs.render();
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    EXPECT_EQ(at(80, 60).r, 0);
+    EXPECT_GE(at(150, 10).r, 253);
+    rs.present();
+    rs.shutdown();
+    EXPECT_FALSE(rs.active());
+}
+
+} // namespace
+} // namespace canopy::test
