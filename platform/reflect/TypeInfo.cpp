@@ -89,6 +89,14 @@ const TypeInfo& Component::staticType() {
     static TypeInfo* info = [] {
         auto* t = new TypeInfo;
         t->name = "Component";
+        // Every component can be switched on and off from a callback list.
+        OpInfo setEnabled;
+        setEnabled.name = "setEnabled";
+        setEnabled.params = {ArgKind::Bool};
+        setEnabled.call = [](void* self, std::span<const Arg> a) {
+            static_cast<Component*>(self)->setEnabled(std::get<bool>(a[0]));
+        };
+        t->ops.push_back(setEnabled);
         Registry::add(t);
         return t;
     }();

@@ -1,0 +1,30 @@
+#pragma once
+// The command line of canopy-dash.
+#include <optional>
+#include <string>
+
+namespace canopy::app {
+
+struct Options {
+    bool headless = false;
+    std::optional<uint64_t> seed;
+    std::string dataDir;
+    std::string contentDir;
+    std::optional<double> seconds;
+    std::optional<long> frames;
+    std::string traceFile;
+    std::string inputFile;
+    std::string recordFile;
+    std::string screenshotFile;
+    double screenshotAt = 1.0;
+    int width = 540;
+    int height = 960;
+    bool play = false;
+    std::string startScene = "Loader";
+};
+
+// Parses argv. Returns an exit code to leave with at once (0 after --help/--version, 2 for a bad
+// option, with the message printed), or nothing to go on.
+std::optional<int> parseOptions(int argc, char** argv, Options& out);
+
+} // namespace canopy::app

@@ -1,0 +1,67 @@
+#include "app/TraceWriter.h"
+
+#include <cmath>
+
+#include "platform/base/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/store/Store.h"
+#include "platform/time/Time.h"
+
+namespace canopy::app {
+
+namespace {
+// Microseconds are plenty, and keep the lines short and stable.
+double clock() { return std::round(Time::timeAsDouble() * 1e6) / 1e6; }
+} // namespace
+
+TraceWriter::~TraceWriter() { close(); }
+
+bool TraceWriter::open(const std::string& path, FrameFields fields) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        logLine("Trace file ", path, " cannot be written; no trace");
+        return false;
+    }
+    fields_ = std::move(fields);
+    Trace::setSink([this](const nlohmann::ordered_json& e) { event(e); });
+    Store::get().setWriteListener([this](std::string_view key, int value) {
+        event({{"event", "store"}, {"key", key}, {"value", value}});
+    });
+    logToken_ = Log::subscribe([this](std::string_view line) {
+        if (inLog_) return;
+        event({{"event", "log"}, {"text", line}});
+    });
+    return true;
+}
+
+void TraceWriter::event(nlohmann::ordered_json e) {
+    if (!file_) return;
+    nlohmann::ordered_json line = {{"frame", Time::frameCount()}, {"t", clock()}};
+    for (auto it = e.begin(); it != e.end(); ++it) line[it.key()] = it.value();
+    writeLine(line);
+}
+
+void TraceWriter::frameDone() {
+    if (!file_) return;
+    nlohmann::ordered_json j = {{"frame", Time::frameCount()}, {"t", clock()}};
+    if (fields_) fields_(j);
+    writeLine(j);
+}
+
+void TraceWriter::writeLine(const nlohmann::ordered_json& j) {
+    // Invalid UTF-8 from a log line must not stop the trace.
+    const std::string s = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::fwrite(s.data(), 1, s.size(), file_);
+    std::fputc('\n', file_);
+}
+
+void TraceWriter::close() {
+    if (!file_) return;
+    Trace::setSink(nullptr);
+    Store::get().setWriteListener(nullptr);
+    Log::unsubscribe(logToken_);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+} // namespace canopy::app

@@ -1,0 +1,265 @@
+#include "game_flow/GameGlobals.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "game_flow/GameState.h"
+#include "menus/DialogWindow.h"
+#include "platform/anim/Animator.h"
+#include "platform/base/Log.h"
+#include "platform/base/MathUtil.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ShaderGlobals.h"
+#include "platform/store/Store.h"
+#include "platform/time/Time.h"
+#include "platform/tween/PanelTween.h"
+#include "powerups/Achievements.h"
+#include "powerups/PowerupController.h"
+#include "presentation/AudioController.h"
+#include "presentation/CameraController.h"
+#include "runner/Controller.h"
+#include "runner/CriticalModeController.h"
+#include "runner/TouchController.h"
+#include "world/CharacterObstacle.h"
+#include "world/MovingCoin.h"
+#include "world/MovingObstacle.h"
+#include "world/Sign.h"
+#include "world/TrackGenerator.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(GameGlobals, Component) {
+    t.field("bendingX", &GameGlobals::bendingX);
+    t.field("bendingY", &GameGlobals::bendingY);
+    t.field("highScorePanel", &GameGlobals::highScorePanel);
+    t.field("messageBoxPanel", &GameGlobals::messageBoxPanel);
+    t.field("gameAutoStart", &GameGlobals::gameAutoStart);
+    t.field("openingSceneState", &GameGlobals::openingSceneState);
+    t.field("escapeSceneState", &GameGlobals::escapeSceneState);
+    t.field("pauseGameState", &GameGlobals::pauseGameState);
+    t.field("resumeGameState", &GameGlobals::resumeGameState);
+    t.field("villainCheerState", &GameGlobals::villainCheerState);
+    t.field("highScoreState", &GameGlobals::highScoreState);
+    t.op("isInGamePlay", &GameGlobals::isInGamePlay);
+    t.op("ResetGame", &GameGlobals::ResetGame);
+    t.op("checkAutoStart", &GameGlobals::checkAutoStart);
+    t.op("setGameAutoStart", &GameGlobals::setGameAutoStart);
+    t.op("handlePause", &GameGlobals::handlePause);
+    t.op("handleDeath", &GameGlobals::handleDeath);
+    t.op("checkHighScoreRecorded", &GameGlobals::checkHighScoreRecorded);
+    t.op("katebasma", &GameGlobals::katebasma);
+    t.op("movePlayerToDefaultArea", &GameGlobals::movePlayerToDefaultArea);
+    t.op("movePlayerToHighScoreArea", &GameGlobals::movePlayerToHighScoreArea);
+    t.op("setGroundedPlayer", &GameGlobals::setGroundedPlayer);
+    t.op("disableMovingObstacles", &GameGlobals::disableMovingObstacles);
+    t.op("doCameraFovEffect", &GameGlobals::doCameraFovEffect);
+    t.op("playPlayerAnimaiton", &GameGlobals::playPlayerAnimaiton);
+    t.op("showQuitDialog", &GameGlobals::showQuitDialog);
+    t.op("goToMainMenu", &GameGlobals::goToMainMenu);
+    t.op("onGameStart", &GameGlobals::onGameStart);
+}
+
+namespace {
+const char* const kBendNames[] = {"_V_CW_X_Bend_Size", "_V_CW_Y_Bend_Size", "_V_CW_Z_Bend_Size",
+                                  "_V_CW_Z_Bend_Bias", "_V_CW_Camera_Bend_Offset"};
+Scene& sceneOf(Component* c) { return *c->gameObject()->scene(); }
+} // namespace
+
+void GameGlobals::awake() {
+    instance = this;
+    Engine::get().setTargetFrameRate(60);
+    if (highScorePanel) highScorePanel->setActive(false);
+
+    Store& store = Store::get();
+    if (store.getInt("firstStart", 0) == 0) {
+        store.setInt("firstStart", 1);
+        store.setInt("rate_complete", 0);
+        store.setInt("rate_peak", 16);
+        store.setInt("audio", 1);
+        store.setInt("highscore", 0);
+        store.setInt("ads_ostrelpeak", 5);
+        store.setInt("ads_chartboostpeak", 0);
+    }
+
+    ShaderGlobals::setFloat(kBendNames[0], bendingX);
+    ShaderGlobals::setFloat(kBendNames[1], bendingY);
+    ShaderGlobals::setFloat(kBendNames[2], 0.f);
+    ShaderGlobals::setFloat(kBendNames[3], 0.f);
+    ShaderGlobals::setFloat(kBendNames[4], 0.f);
+
+    Scene& scene = sceneOf(this);
+    player = scene.find("Player");
+    playerController = scene.find("playerController");
+    controller = getComponent<Controller>();
+    audioController = getComponent<AudioController>();
+    if (GameObject* cam = scene.find("Main Camera")) {
+        mainCamera = cam->getComponent<Camera>();
+        cameraFovEffetc = cam->getComponent<PanelTween>();
+    }
+    cameraController = getComponent<CameraController>();
+    trackGenerator = getComponent<TrackGenerator>();
+    achievements = getComponent<Achievements>();
+    powerupController = getComponent<PowerupController>();
+    touchController = getComponent<TouchController>();
+}
+
+void GameGlobals::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameGlobals::onApplicationQuit() {
+    for (const char* n : kBendNames) ShaderGlobals::setFloat(n, 0.f);
+}
+
+bool GameGlobals::isInGamePlay() const { return !currentGameState.empty() && currentGameState == "OnGameRunning"; }
+
+void GameGlobals::setCurrentGameState(const std::string& name) {
+    currentGameState = name;
+    Trace::state(name);
+}
+
+// Held, not newly pressed: holding the key acts once every 51 frames.
+void GameGlobals::update() {
+    if (!Input::key(Key::Escape)) {
+        if (backButtonDelay >= 1) --backButtonDelay;
+        return;
+    }
+    if (backButtonDelay > 0) {
+        --backButtonDelay;
+        return;
+    }
+    backButtonDelay = 50;
+    if (currentGameState == "OnGameRunning") {
+        if (pauseGameState) pauseGameState->ExecuteAll();
+    } else if (currentGameState == "onPauseGame") {
+        if (resumeGameState) resumeGameState->ExecuteAll();
+        playPlayerAnimaiton("run");
+    } else if (currentGameState == "OnOpeningScene") {
+        showQuitDialog();
+    } else {
+        backButtonDelay = 49; // other screens: the key does nothing, but the delay still runs this frame
+    }
+}
+
+void GameGlobals::showQuitDialog() {
+    if (!DialogWindow::instance) {
+        Log::write("Quit question: there is no dialog window in the scene");
+        return;
+    }
+    DialogWindow::instance->showDialog(DialogType::YesNo, "Are you sure you want to quit the ?",
+                                       [this](DialogResult r) { onQuitDialogResult(r); });
+}
+
+void GameGlobals::onQuitDialogResult(DialogResult result) {
+    if (result == DialogResult::Yes) Engine::get().requestQuit();
+    backButtonDelay = 0;
+}
+
+void GameGlobals::ResetGame() {
+    isHighScoreRecorded = false;
+    if (controller) controller->Reset();
+    if (trackGenerator) trackGenerator->Reset();
+    if (achievements) achievements->Reset();
+    if (powerupController) powerupController->Reset();
+    CharacterObstacle::Reset();
+    if (CriticalModeController::instance) CriticalModeController::instance->Reset();
+    Sign::ShuffleSings();
+}
+
+void GameGlobals::checkAutoStart() {
+    if (gameAutoStart) {
+        if (escapeSceneState) escapeSceneState->ExecuteAll();
+        gameAutoStart = false;
+        return;
+    }
+    if (openingSceneState) openingSceneState->ExecuteAll();
+}
+
+void GameGlobals::handlePause(bool isPaused) {
+    MovingObstacle::handlePauseAll(isPaused);
+    CharacterObstacle::hanlePause(isPaused);
+}
+
+void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(); }
+
+void GameGlobals::checkHighScoreRecorded() {
+    if (isHighScoreRecorded) {
+        if (highScorePanel) highScorePanel->setActive(true);
+        if (highScoreState) highScoreState->ExecuteAll();
+    } else if (villainCheerState) {
+        villainCheerState->ExecuteAll();
+    }
+}
+
+void GameGlobals::katebasma() {
+    if (player && PowerupController::instance) player->transform().setPosition(PowerupController::instance->arxx);
+}
+
+void GameGlobals::movePlayerToDefaultArea() {
+    if (!playerController) return;
+    playerController->setParent(player, true);
+    playerController->transform().localPosition = glm::vec3(0.f);
+    playerController->transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+    playerController->transform().localScale = glm::vec3(1.f);
+}
+
+void GameGlobals::movePlayerToHighScoreArea() {
+    if (!playerController) return;
+    GameObject* stand = sceneOf(this).find("HighScrore");
+    GameObject* holder = stand ? stand->find("playerHighScoreHolder") : nullptr;
+    if (holder) {
+        playerController->setParent(holder, true);
+        playerController->transform().localPosition = glm::vec3(600.f, 80.f, -75.f);
+        playerController->transform().localRotation = glm::angleAxis(glm::pi<float>(), glm::vec3(0.f, 1.f, 0.f));
+        playerController->transform().localScale = glm::vec3(50.f);
+    }
+    if (auto* anim = playerController->getComponent<Animator>()) anim->play("hiphop");
+}
+
+void GameGlobals::setGroundedPlayer() { startTask(movePlayerToLastPosition()); }
+
+Task GameGlobals::movePlayerToLastPosition() {
+    CharacterMover* body = player ? player->getComponent<CharacterMover>() : nullptr;
+    GameObject* villains = sceneOf(this).find("villians");
+    Controller* c = controller;
+    if (!c) co_return;
+    float targetX = 0.f;
+    switch (c->trackIndex) {
+    case 1: targetX = 6.f; break;
+    case -1: targetX = -6.f; break;
+    default: targetX = 0.f; break;
+    }
+    for (int s = 0; s < 60; ++s) {
+        const float dt = Time::deltaTime();
+        c->verticalSpeed -= c->gravity * dt;
+        if (body) {
+            body->move(glm::vec3(0.f, c->verticalSpeed * dt, 0.f));
+            const float x = player->transform().position().x;
+            body->move(glm::vec3(lerp(x, targetX, float(s) / 60.f) - x, 0.f, 0.f));
+        }
+        if (villains && player) villains->transform().setPosition(player->transform().position());
+        co_await nextPhysicsStep();
+    }
+}
+
+void GameGlobals::disableMovingObstacles() {
+    MovingObstacle::ActivateResumeMotion();
+    MovingCoin::ActivateResumeMotion();
+}
+
+void GameGlobals::doCameraFovEffect() {
+    if (!cameraFovEffetc) return;
+    cameraFovEffetc->ResetToBeginning();
+    cameraFovEffetc->PlayForward();
+}
+
+void GameGlobals::playPlayerAnimaiton(std::string animName) {
+    if (!playerController) return;
+    if (auto* anim = playerController->getComponent<Animator>()) anim->play(animName);
+}
+
+} // namespace canopy

@@ -1,0 +1,88 @@
+#pragma once
+// The run controller: the hub of the game scene. It finds the other main components when it is
+// created, keeps the name of the current game state and answers the in-play question, handles the back
+// key, and offers the operations the game states' callback lists call to move a run along.
+#include <string>
+
+#include "menus/DialogTypes.h"
+#include "platform/core/Component.h"
+
+namespace canopy {
+
+class Controller;
+class CameraController;
+class Camera;
+class TrackGenerator;
+class Achievements;
+class PowerupController;
+class AudioController;
+class TouchController;
+class GameState;
+class PanelTween;
+
+class GameGlobals : public Component {
+    CANOPY_COMPONENT(GameGlobals)
+public:
+    static inline GameGlobals* instance = nullptr;
+    static GameGlobals* Instance() { return instance; }
+
+    GameObject* player = nullptr;
+    GameObject* playerController = nullptr;
+    Controller* controller = nullptr;
+    CameraController* cameraController = nullptr;
+    Camera* mainCamera = nullptr;
+    TrackGenerator* trackGenerator = nullptr;
+    Achievements* achievements = nullptr;
+    PowerupController* powerupController = nullptr;
+    AudioController* audioController = nullptr;
+    TouchController* touchController = nullptr;
+    std::string currentGameState;
+    float bendingX = 0.f;
+    float bendingY = 0.f;
+    PanelTween* cameraFovEffetc = nullptr;
+    GameObject* highScorePanel = nullptr;
+    GameObject* messageBoxPanel = nullptr;
+    bool gameAutoStart = false;
+    GameState* openingSceneState = nullptr;
+    GameState* escapeSceneState = nullptr;
+    GameState* pauseGameState = nullptr;
+    GameState* resumeGameState = nullptr;
+    GameState* villainCheerState = nullptr;
+    GameState* highScoreState = nullptr;
+    int backButtonDelay = 0;
+    bool isHighScoreRecorded = false;
+
+    void awake() override;
+    void update() override;
+    void onApplicationQuit() override;
+    void onDestroy() override;
+
+    bool isInGamePlay() const;
+    bool isInCriticalMode() const { return false; }
+    bool isInDeathScene() const { return false; }
+    void ResetGame();
+    void checkAutoStart();
+    void setGameAutoStart() { gameAutoStart = true; }
+    void handlePause(bool isPaused);
+    void handleDeath();
+    void checkHighScoreRecorded();
+    void katebasma();
+    void movePlayerToDefaultArea();
+    void movePlayerToHighScoreArea();
+    void setGroundedPlayer();
+    void disableMovingObstacles();
+    void doCameraFovEffect();
+    void playPlayerAnimaiton(std::string animName);
+    void showQuitDialog();
+    void onQuitDialogResult(DialogResult result);
+    void goToMainMenu() {}
+    void onGameStart() {}
+
+    // The game states write the current state through here (the trace hears every change).
+    void setCurrentGameState(const std::string& name);
+
+private:
+    Task movePlayerToLastPosition();
+};
+
+} // namespace canopy

@@ -1,0 +1,60 @@
+#include "game_flow/RegisterTypes.h"
+
+#include "game_flow/GameGlobals.h"
+#include "game_flow/GameState.h"
+#include "game_flow/Loader.h"
+#include "menus/DialogWindow.h"
+#include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/core/EngineTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "powerups/Achievements.h"
+#include "powerups/PowerupController.h"
+#include "presentation/AudioController.h"
+#include "presentation/CameraController.h"
+#include "runner/ColliderTrigger.h"
+#include "runner/Controller.h"
+#include "runner/CriticalModeController.h"
+#include "runner/TouchController.h"
+#include "world/CharacterObstacle.h"
+#include "world/MovingCoin.h"
+#include "world/MovingObstacle.h"
+#include "world/Sign.h"
+#include "world/TrackGenerator.h"
+
+namespace canopy {
+
+void registerAllTypes() {
+    registerEngineTypes();
+    registerPhysicsTypes();
+    registerAnimTypes();
+    registerAudioTypes();
+    registerUiTypes();
+    registerRenderTypes();
+
+    GameGlobals::staticType();
+    GameState::staticType();
+    Loader::staticType();
+    namestart::staticType();
+    dontdestroy::staticType();
+    Controller::staticType();
+    TouchController::staticType();
+    ColliderTrigger::staticType();
+    CriticalModeController::staticType();
+    CameraController::staticType();
+    CameraAutoForward::staticType();
+    AudioController::staticType();
+    AudioPlayListener::staticType();
+    DialogWindow::staticType();
+    TrackGenerator::staticType();
+    Achievements::staticType();
+    PowerupController::staticType();
+    CharacterObstacle::staticType();
+    Sign::staticType();
+    MovingObstacle::staticType();
+    MovingCoin::staticType();
+}
+
+} // namespace canopy

@@ -1,0 +1,205 @@
+#include "platform/physics/CharacterMover.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/time/Time.h"
+
+namespace canopy {
+
+using namespace physics_detail;
+
+CANOPY_REGISTER(CharacterMover, Collider) {
+    t.field("height", &CharacterMover::height);
+    t.field("radius", &CharacterMover::radius);
+    t.field("slopeLimit", &CharacterMover::slopeLimit);
+    t.field("stepOffset", &CharacterMover::stepOffset);
+    t.field("skinWidth", &CharacterMover::skinWidth);
+}
+
+namespace {
+
+constexpr int kSlideRounds = 4;
+constexpr float kMinMove = 1e-6f;
+constexpr float kBackOff = 1e-4f; // stop this much before the contact the sweep reports
+constexpr int kDepenetrationRounds = 4;
+
+bool blocks(const btCollisionObject* o, const GameObject* self) {
+    const Collider* c = colliderOf(o);
+    if (!c || c->isDestroyed()) return false;
+    if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false; // a trigger
+    const GameObject* g = c->gameObject();
+    return g != self && !g->isChildOf(self);
+}
+
+// Closest solid surface the swept capsule runs into. Surfaces it moves along or away from (a floor
+// under a sideways move, a wall it is sliding off) do not stop it.
+struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
+    const GameObject* self;
+    btVector3 dir;
+    SweepHit(const GameObject* s, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), self(s), dir((to - from).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return blocks(static_cast<const btCollisionObject*>(p->m_clientObject), self);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(dir) > btScalar(-1e-5)) return m_closestHitFraction;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
+// Deepest penetration of the capsule into a solid, as a push out of it.
+struct Penetration : btCollisionWorld::ContactResultCallback {
+    const GameObject* self;
+    const btCollisionObject* probe;
+    btScalar deepest = 0;
+    btVector3 push{0, 0, 0};
+    Penetration(const GameObject* s, const btCollisionObject* p) : self(s), probe(p) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return blocks(static_cast<const btCollisionObject*>(p->m_clientObject), self);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const btScalar d = cp.getDistance();
+        if (d < deepest) {
+            deepest = d;
+            // The normal points from the second object to the first.
+            push = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        }
+        return 0;
+    }
+};
+
+bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+btTransform at(const glm::vec3& p) {
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(toBt(p));
+    return t;
+}
+
+} // namespace
+
+// The query capsule is the body grown by the skin: where it touches, the body keeps the skin's gap.
+struct CharacterMover::Query {
+    ResizableCapsule shape;
+    btCollisionObject probe;
+    Query() { probe.setCollisionShape(&shape); }
+};
+
+CharacterMover::CharacterMover() : Collider(Shape::Capsule), query_(std::make_unique<Query>()) {
+    Access::body(*this).solidOnly = true;
+}
+
+CharacterMover::~CharacterMover() = default;
+
+Collider::LocalShape CharacterMover::localShape() const {
+    LocalShape s;
+    s.shape = Shape::Capsule;
+    s.center = center;
+    s.radius = radius;
+    s.height = height;
+    s.axis = 1;
+    s.upright = true;
+    return s;
+}
+
+void CharacterMover::onEnable() {
+    // First a moving body, so that its own collider enters the world as a moving one.
+    PhysicsWorld::get().addMover(this);
+    Collider::onEnable();
+}
+
+void CharacterMover::onDisable() {
+    Collider::onDisable();
+    PhysicsWorld::get().removeMover(this);
+}
+
+CollisionFlags CharacterMover::move(glm::vec3 motion) {
+    if (!isActiveAndEnabled()) return CollisionFlags::None;
+    const bool badSkin = !std::isfinite(skinWidth) || skinWidth < 0.f;
+    if (!finite(motion) || badSkin) {
+        if (!reportedBadMove_) {
+            reportedBadMove_ = true;
+            const char* problem = badSkin ? "skinWidth must be a finite number >= 0 (0.02 is used)"
+                                          : "move() was given a non-finite displacement (ignored)";
+            logLine("CharacterMover on \"", objectPath(gameObject()), "\": ", problem);
+        }
+        if (!finite(motion)) return CollisionFlags::None;
+    }
+    PhysicsWorld& physics = PhysicsWorld::get();
+    physics.syncTransforms();
+    btCollisionWorld& world = bulletWorld();
+    const GameObject* self = gameObject();
+
+    const WorldShape w = worldShapeOf(*this);
+    const float skin = badSkin ? 0.02f : std::max(skinWidth, 1e-3f);
+    Query& q = *query_;
+    q.shape.set(w.radius + skin, w.halfSegment, 1);
+    const float slope = std::isfinite(slopeLimit) ? std::clamp(slopeLimit, 1.f, 89.f) : 45.f;
+    const float groundCos = std::cos(glm::radians(slope));
+
+    const glm::vec3 start = w.center;
+    glm::vec3 pos = start;
+
+    for (int round = 0; round < kDepenetrationRounds; ++round) {
+        q.probe.setWorldTransform(at(pos));
+        Penetration pen(self, &q.probe);
+        world.contactTest(&q.probe, pen);
+        if (pen.deepest >= btScalar(-kBackOff)) break;
+        pos += toGlm(pen.push) * (float(-pen.deepest) + kBackOff);
+    }
+
+    CollisionFlags flags = CollisionFlags::None;
+    glm::vec3 remaining = motion;
+    for (int round = 0; round < kSlideRounds; ++round) {
+        const float len = glm::length(remaining);
+        if (len < kMinMove) break;
+        const glm::vec3 dir = remaining / len;
+        SweepHit hit(self, toBt(pos), toBt(pos + remaining));
+        world.convexSweepTest(&q.shape, at(pos), at(pos + remaining), hit);
+        if (!hit.hasHit()) {
+            pos += remaining;
+            break;
+        }
+        const float travel = std::max(0.f, float(hit.m_closestHitFraction) * len - kBackOff);
+        pos += dir * travel;
+        const glm::vec3 n = glm::normalize(toGlm(hit.m_hitNormalWorld));
+        if (n.y >= groundCos) flags = flags | CollisionFlags::Below;
+        else if (n.y <= -groundCos) flags = flags | CollisionFlags::Above;
+        else flags = flags | CollisionFlags::Sides;
+        // Slide: drop the part of what is left that goes into the surface.
+        remaining = dir * (len - travel);
+        const float into = glm::dot(remaining, n);
+        if (into < 0.f) remaining -= n * into;
+    }
+
+    bool grounded = any(flags & CollisionFlags::Below);
+    if (!grounded && motion.y <= 0.f) {
+        const glm::vec3 below = pos - glm::vec3(0.f, 2.f * skin + 1e-3f, 0.f);
+        SweepHit hit(self, toBt(pos), toBt(below));
+        world.convexSweepTest(&q.shape, at(pos), at(below), hit);
+        grounded = hit.hasHit() && hit.m_hitNormalWorld.normalized().y() >= groundCos;
+    }
+
+    const glm::vec3 delta = pos - start;
+    Transform& t = transform();
+    t.setPosition(t.position() + delta);
+    const float dt = Time::deltaTime();
+    velocity_ = dt > 0.f ? delta / dt : glm::vec3(0.f);
+    flags_ = flags;
+    grounded_ = grounded;
+    return flags;
+}
+
+} // namespace canopy

@@ -1,0 +1,10 @@
+#include "powerups/PowerupController.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(PowerupController, Component) {
+    t.field("arxx", &PowerupController::arxx);
+    t.op("Reset", &PowerupController::Reset);
+}
+
+} // namespace canopy

@@ -1,0 +1,57 @@
+#pragma once
+// Keeps the game camera behind the runner: level with its lane at once, a fixed distance behind,
+// a smoothed height that holds still while the runner is in the air, a fixed pitch, and a shake offset
+// for stumbles.
+#include <glm/vec3.hpp>
+
+#include "platform/core/Component.h"
+
+namespace canopy {
+
+class Controller;
+class CharacterMover;
+
+enum class DuckState { duckStart = 0, duckOver = 1 };
+
+class CameraController : public Component {
+    CANOPY_COMPONENT(CameraController)
+public:
+    GameObject* cameraTransform = nullptr;
+    GameObject* _target = nullptr;
+    float distance = 5.f;
+    float height = 2.f;
+    float rotationX = 0.f;
+    float defDistance = 5.f, deftHeight = 2.f, deftrotationX = 0.f;
+    float heightSmoothLag = 0.3f;
+    glm::vec3 centerOffset{0.f};
+    float heightVelocity = 0.f;
+    CharacterMover* controller = nullptr;
+    Controller* playerController = nullptr;
+    float targetHeight = 100000.f;
+    glm::vec3 shake{0.f};
+    glm::vec3 diff{0.f};
+
+    void start() override;
+    void update() override { Apply(); }
+
+    void Apply();
+    void Cut();
+    void doCut() { Cut(); }
+    void Reset();
+    void Shake();
+    void ShakeIntensity(float intensity);
+    void duckCamera(DuckState state);
+    glm::vec3 GetCenterOffset() const { return centerOffset; }
+
+private:
+    bool cutPending_ = false;
+};
+
+// Pushes its own object forward at a constant rate every physics step.
+class CameraAutoForward : public Component {
+    CANOPY_COMPONENT(CameraAutoForward)
+public:
+    void fixedUpdate() override { transform().localPosition += glm::vec3(0.f, 0.f, 0.03f); }
+};
+
+} // namespace canopy

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "game_flow/GameGlobals.h"
+#include "game_flow/GameState.h"
+#include "game_flow/RegisterTypes.h"
+#include "menus/DialogWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/store/Store.h"
+
+using namespace canopy;
+
+namespace {
+
+// A scene with the run controller and a few states whose lists count how often they ran.
+struct Flow {
+    Scene* scene = nullptr;
+    GameGlobals* globals = nullptr;
+    GameState* running = nullptr;
+    GameState* pause = nullptr;
+    GameState* resume = nullptr;
+    GameState* opening = nullptr;
+    GameState* escape = nullptr;
+};
+
+GameState* addState(Scene& s, GameObject* parent, const std::string& name) {
+    auto* o = s.createObject(name, parent);
+    auto* st = o->addComponent<GameState>();
+    st->Events.present = true;
+    return st;
+}
+
+Flow makeFlow(bool freshStore = true) {
+    registerAllTypes();
+    if (freshStore) Store::get().clearForTest();
+    Input::reset();
+    Engine::get().reset();
+    auto scene = std::make_unique<Scene>("flow", false);
+    Flow f;
+    f.scene = scene.get();
+    GameObject* main = scene->createObject("Main");
+    f.globals = main->addComponent<GameGlobals>();
+    GameObject* states = scene->createObject("States");
+    f.running = addState(*scene, states, "OnGameRunning");
+    f.pause = addState(*scene, states, "onPauseGame");
+    f.resume = addState(*scene, states, "onResume");
+    f.resume->returnToState = f.running;
+    f.opening = addState(*scene, states, "OnOpeningScene");
+    f.escape = addState(*scene, states, "OnEscape");
+    f.globals->pauseGameState = f.pause;
+    f.globals->resumeGameState = f.resume;
+    f.globals->openingSceneState = f.opening;
+    f.globals->escapeSceneState = f.escape;
+    Engine::get().setActiveScene(std::move(scene));
+    return f;
+}
+
+void frame(bool escapeHeld) {
+    Input::beginFrame();
+    if (escapeHeld && !Input::key(Key::Escape)) Input::keyPress(Key::Escape);
+    if (!escapeHeld && Input::key(Key::Escape)) Input::keyRelease(Key::Escape);
+    Engine::get().frame(1.0 / 60.0);
+}
+
+} // namespace
+
+TEST(FirstStart, DefaultsWrittenOnceAndKeptOnSecondLaunch) {
+    makeFlow(true);
+    Store& s = Store::get();
+    EXPECT_EQ(s.getInt("firstStart", -1), 1);
+    EXPECT_EQ(s.getInt("rate_complete", -1), 0);
+    EXPECT_EQ(s.getInt("rate_peak", -1), 16);
+    EXPECT_EQ(s.getInt("audio", -1), 1);
+    EXPECT_EQ(s.getInt("highscore", -1), 0);
+    EXPECT_EQ(s.getInt("ads_ostrelpeak", -1), 5);
+    EXPECT_EQ(s.getInt("ads_chartboostpeak", -1), 0);
+    s.setInt("audio", 0); // the player switched the sound off
+    s.setInt("highscore", 1234);
+    makeFlow(false);     // second launch
+    EXPECT_EQ(s.getInt("audio", -1), 0);
+    EXPECT_EQ(s.getInt("highscore", -1), 1234);
+}
+
+TEST(GameStates, EveryStartedStateMarksTheTutorialSeen) {
+    Store::get().clearForTest();
+    auto f = makeFlow(false);
+    EXPECT_EQ(Store::get().getInt("tutorial", 0), 0); // created, not started yet
+    frame(false);
+    EXPECT_EQ(Store::get().getInt("tutorial", 0), 1);
+    EXPECT_TRUE(f.globals->currentGameState.empty());
+}
+
+TEST(GameStates, InPlayOnlyWhileRunning) {
+    auto f = makeFlow();
+    EXPECT_FALSE(f.globals->isInGamePlay());
+    f.running->ExecuteAll();
+    EXPECT_TRUE(f.globals->isInGamePlay());
+    f.pause->ExecuteAll();
+    EXPECT_EQ(f.globals->currentGameState, "onPauseGame");
+    EXPECT_FALSE(f.globals->isInGamePlay());
+    f.resume->ExecuteAll(); // a passage that reports the running state
+    EXPECT_EQ(f.globals->currentGameState, "OnGameRunning");
+}
+
+TEST(GameStates, OuterStateNameWinsOverAStateItsListExecutes) {
+    auto f = makeFlow();
+    f.escape->Events.add(f.running, "ExecuteAll");
+    f.escape->ExecuteAll();
+    EXPECT_EQ(f.globals->currentGameState, "OnEscape");
+    f.escape->returnToState = f.opening;
+    f.escape->ExecuteAll();
+    EXPECT_EQ(f.globals->currentGameState, "OnOpeningScene");
+}
+
+TEST(GameStates, DelayedExecutionKeepsTheOldAnswer) {
+    auto f = makeFlow();
+    f.running->ExecuteAll();
+    f.pause->executeDelay = 2.f;
+    f.pause->ExecuteAll();
+    for (int i = 0; i < 119; ++i) {
+        frame(false);
+        ASSERT_TRUE(f.globals->isInGamePlay()) << "frame " << i;
+    }
+    frame(false);
+    EXPECT_EQ(f.globals->currentGameState, "onPauseGame");
+}
+
+TEST(GameStates, StateWithoutListIgnoresExecution) {
+    auto f = makeFlow();
+    f.running->ExecuteAll();
+    f.pause->Events.present = false;
+    f.pause->ExecuteAll();
+    EXPECT_EQ(f.globals->currentGameState, "OnGameRunning");
+}
+
+TEST(GameStates, ExecuteOnStartRunsListOnceAndNamesNothing) {
+    auto f = makeFlow();
+    f.opening->executeOnStart = true;
+    f.opening->Events.add(f.globals, "setGameAutoStart");
+    frame(false);
+    frame(false);
+    EXPECT_TRUE(f.globals->gameAutoStart);
+    EXPECT_TRUE(f.globals->currentGameState.empty());
+}
+
+TEST(AutoStart, OnceAfterSetThenOpeningAgain) {
+    auto f = makeFlow();
+    f.globals->setGameAutoStart();
+    f.globals->checkAutoStart();
+    EXPECT_EQ(f.globals->currentGameState, "OnEscape");
+    EXPECT_FALSE(f.globals->gameAutoStart);
+    f.globals->checkAutoStart();
+    EXPECT_EQ(f.globals->currentGameState, "OnOpeningScene");
+}
+
+// Holding the back key pauses at once, resumes 51 frames later, and so on.
+TEST(BackKey, HeldKeyTogglesPauseEvery51Frames) {
+    auto f = makeFlow();
+    frame(false);
+    f.running->ExecuteAll();
+    std::vector<int> changes;
+    std::string last = f.globals->currentGameState;
+    for (int i = 0; i < 160; ++i) {
+        frame(true);
+        if (f.globals->currentGameState != last) {
+            changes.push_back(i);
+            last = f.globals->currentGameState;
+        }
+    }
+    EXPECT_EQ(changes, (std::vector<int>{0, 51, 102, 153}));
+    EXPECT_EQ(last, "OnGameRunning"); // paused at 0 and 102, resumed at 51 and 153
+}
+
+TEST(BackKey, DoesNothingInOtherStates) {
+    auto f = makeFlow();
+    f.escape->ExecuteAll();
+    frame(true);
+    EXPECT_EQ(f.globals->currentGameState, "OnEscape");
+    EXPECT_EQ(f.globals->backButtonDelay, 49);
+}
+
+TEST(BackKey, NoToTheQuitQuestionLetsTheKeyActNextFrame) {
+    auto f = makeFlow();
+    GameObject* ui = f.scene->createObject("Dialog");
+    auto* dialog = ui->addComponent<DialogWindow>();
+    frame(false);
+    f.opening->ExecuteAll();
+    frame(true); // opens the quit question
+    EXPECT_EQ(f.globals->backButtonDelay, 50);
+    ASSERT_TRUE(dialog->callback);
+    dialog->closeDialog("no");
+    EXPECT_EQ(f.globals->backButtonDelay, 0);
+    EXPECT_FALSE(Engine::get().quitRequested());
+    frame(true);
+    EXPECT_EQ(f.globals->backButtonDelay, 50); // acted again at once
+    dialog->closeDialog("yes");
+    EXPECT_TRUE(Engine::get().quitRequested());
+}

@@ -1,0 +1,5 @@
+#include "PhysicsFixture.h"
+
+namespace canopy::test {
+CANOPY_REGISTER(TriggerLog, Component) {}
+} // namespace canopy::test

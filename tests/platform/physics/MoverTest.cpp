@@ -1,0 +1,129 @@
+#include "PhysicsFixture.h"
+
+namespace canopy::test {
+namespace {
+
+class MoverTest : public PhysicsTest {
+protected:
+    CharacterMover* m = nullptr;
+    void SetUp() override {
+        PhysicsTest::SetUp();
+        box("Ground", {0, -0.5f, 0}, {20, 1, 60}, false, false); // top face at y = 0
+    }
+    float feet() const { return m->transform().position().y; }
+};
+
+TEST_F(MoverTest, FallsAndLandsOnABoxAndReportsGrounded) {
+    m = mover("Player", {0, 5, 0});
+    float vy = 0.f;
+    bool groundedInTheAir = false;
+    for (int i = 0; i < 60; ++i) {
+        vy -= 100.f * 0.02f; // the runner's gravity
+        m->move({0, vy * 0.02f, 0});
+        if (feet() > 0.5f && m->isGrounded()) groundedInTheAir = true;
+        if (m->isGrounded()) vy = 0.f;
+    }
+    EXPECT_FALSE(groundedInTheAir);
+    EXPECT_NEAR(feet(), m->skinWidth, 2e-3f);
+    EXPECT_TRUE(m->isGrounded());
+    EXPECT_TRUE(any(m->collisionFlags() & CollisionFlags::Below));
+    // Standing still, or running along the ground, stays grounded.
+    for (int i = 0; i < 20; ++i) {
+        m->move({0, -0.04f, 0.76f});
+        EXPECT_TRUE(m->isGrounded());
+        EXPECT_NEAR(feet(), m->skinWidth, 2e-3f);
+    }
+    EXPECT_NEAR(m->transform().position().z, 20 * 0.76f, 1e-3f);
+    m->move({0, 0, 0.5f}); // a move without a vertical part finds the ground below it
+    EXPECT_TRUE(m->isGrounded());
+    m->move({0, 0.5f, 0}); // a jump leaves it
+    EXPECT_FALSE(m->isGrounded());
+}
+
+TEST_F(MoverTest, RunsOffAnEdgeAndFalls) {
+    m = mover("Player", {0, 0.02f, 28}); // the ground ends at z 30
+    for (int i = 0; i < 10; ++i) m->move({0, -0.04f, 0.76f});
+    EXPECT_FALSE(m->isGrounded());
+    EXPECT_LT(feet(), 0.f);
+}
+
+TEST_F(MoverTest, StoppedByAWallAndSlidesAlongIt) {
+    box("Wall", {3, 2, 0}, {1, 4, 60}, false, false); // inner face at x 2.5
+    m = mover("Player", {0, 0.02f, 0});
+    CollisionFlags seen = CollisionFlags::None;
+    for (int i = 0; i < 20; ++i) seen = seen | m->move({0.3f, -0.04f, 0.3f});
+    const glm::vec3 p = m->transform().position();
+    EXPECT_NEAR(p.x, 2.5f - 0.5f - m->skinWidth, 2e-3f);
+    EXPECT_NEAR(p.z, 6.f, 1e-3f); // none of the forward motion is lost
+    EXPECT_TRUE(any(seen & CollisionFlags::Sides));
+    EXPECT_TRUE(m->isGrounded());
+}
+
+TEST_F(MoverTest, HeadOnIntoAWallStops) {
+    box("Block", {0, 1, 5}, {4, 2, 1}, false, false); // front face at z 4.5
+    m = mover("Player", {0, 0.02f, 0});
+    for (int i = 0; i < 20; ++i) m->move({0, -0.04f, 0.76f});
+    EXPECT_NEAR(m->transform().position().z, 4.5f - 0.5f - m->skinWidth, 2e-3f);
+    EXPECT_NEAR(m->transform().position().x, 0.f, 1e-4f);
+}
+
+TEST_F(MoverTest, PassesThroughTriggers) {
+    box("Zone", {0, 1, 3}, {6, 4, 2}, true);
+    m = mover("Player", {0, 0.02f, 0});
+    for (int i = 0; i < 10; ++i) {
+        m->move({0, -0.04f, 0.76f});
+        step();
+    }
+    EXPECT_NEAR(m->transform().position().z, 7.6f, 1e-3f);
+    EXPECT_EQ(countOf("Zone enter Player"), 1);
+    EXPECT_EQ(countOf("Zone exit Player"), 1);
+}
+
+TEST_F(MoverTest, HeightAndCenterTakeEffectAtOnce) {
+    // A bar from y 1.5 to 2.5 across the path: a standing mover (top at 2) is stopped, a rolling
+    // one (height 1.2) passes under it.
+    box("Bar", {0, 2, 3}, {6, 1, 0.5f}, false, false);
+    m = mover("Player", {0, 0.02f, 0});
+    for (int i = 0; i < 10; ++i) m->move({0, -0.04f, 0.5f});
+    EXPECT_LT(m->transform().position().z, 2.75f - 0.49f);
+    EXPECT_TRUE(any(m->collisionFlags() & CollisionFlags::Sides));
+
+    m->height = 1.2f;
+    m->center = {0, 0.6f, 0};
+    EXPECT_NEAR(m->bounds().max.y, 0.02f + 1.2f, 2e-3f);
+    for (int i = 0; i < 10; ++i) m->move({0, -0.04f, 0.5f});
+    EXPECT_GT(m->transform().position().z, 4.f);
+}
+
+TEST_F(MoverTest, TeleportAndDepenetration) {
+    m = mover("Player", {0, 0, 0});
+    m->transform().localPosition = {2, -0.3f, 10}; // sunk into the ground
+    m->move({0, -0.04f, 0});
+    EXPECT_NEAR(feet(), m->skinWidth, 2e-3f); // pushed out, up to the skin's gap
+    EXPECT_TRUE(m->isGrounded());
+    EXPECT_NEAR(m->transform().position().x, 2.f, 1e-4f);
+    EXPECT_NEAR(m->transform().position().z, 10.f, 1e-4f);
+}
+
+TEST_F(MoverTest, IgnoresItsOwnChildren) {
+    m = mover("Player", {0, 0.02f, 0});
+    GameObject* shield = object("Shield", {0, 1, 0.6f}, m->gameObject());
+    shield->addComponent<BoxCollider>()->size = {2, 2, 0.2f}; // solid, right in front of it
+    for (int i = 0; i < 5; ++i) m->move({0, -0.04f, 0.5f});
+    EXPECT_NEAR(m->transform().position().z, 2.5f, 1e-3f);
+}
+
+TEST_F(MoverTest, DisabledMoverDoesNothingAndLeavesTheWorld) {
+    box("Zone", {0, 1, 0}, {4, 4, 4}, true);
+    m = mover("Player", {0, 0.02f, 0});
+    step();
+    const size_t before = PhysicsWorld::get().colliderCount();
+    m->setEnabled(false);
+    EXPECT_EQ(PhysicsWorld::get().colliderCount(), before - 1);
+    EXPECT_EQ(countOf("Zone exit Player"), 1);
+    EXPECT_EQ(m->move({0, 0, 5}), CollisionFlags::None);
+    EXPECT_NEAR(m->transform().position().z, 0.f, 1e-6f);
+}
+
+} // namespace
+} // namespace canopy::test

@@ -1,0 +1,178 @@
+#include "PhysicsFixture.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
+
+namespace canopy::test {
+namespace {
+
+class QueryTest : public PhysicsTest {};
+
+TEST_F(QueryTest, RaycastAllReturnsEveryColliderNearestFirst) {
+    // Made far to near, so that the world's order is not the answer by chance.
+    box("Far", {0, 0, 9}, {2, 2, 2}, false);
+    box("Solid", {0, 0, 5}, {2, 2, 2}, false);
+    box("Zone", {0, 0, 2}, {2, 2, 2}, true);
+    box("Hidden", {0, 0, 7}, {2, 2, 0.5f}, false)->gameObject()->setActive(false);
+    box("Aside", {5, 0, 5}, {2, 2, 2}, false);
+
+    std::vector<RaycastHit> hits;
+    hits.reserve(8);
+    const RaycastHit* storage = hits.data();
+    ASSERT_EQ(Physics::raycastAll({0, 0, -1}, {0, 0, 2}, 100.f, hits), 3u);
+    EXPECT_EQ(hits.data(), storage); // written into the caller's room
+    const char* names[] = {"Zone", "Solid", "Far"};
+    const float distances[] = {2.f, 5.f, 9.f};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(hits[size_t(i)].collider->name(), names[i]);
+        EXPECT_NEAR(hits[size_t(i)].distance, distances[i], 1e-3f);
+        EXPECT_NEAR(hits[size_t(i)].point.z, distances[i] - 1.f, 1e-3f);
+        EXPECT_NEAR(hits[size_t(i)].normal.z, -1.f, 1e-3f);
+    }
+    EXPECT_EQ(Physics::raycastAll({0, 0, -1}, {0, 0, 1}, 4.5f, hits), 1u); // the distance limits it
+
+    RaycastHit nearest;
+    ASSERT_TRUE(Physics::raycast({0, 0, -1}, {0, 0, 1}, nearest));
+    EXPECT_EQ(nearest.collider->name(), "Solid"); // triggers are passed through
+    EXPECT_NEAR(nearest.distance, 5.f, 1e-3f);
+    EXPECT_FALSE(Physics::raycast({0, 0, -1}, {0, 0, -1}, nearest));
+}
+
+TEST_F(QueryTest, RaysSeeObjectsWhereTheyAreNowAndSkipTheOneTheyStartIn) {
+    BoxCollider* b = box("Enemy", {0, 0, 0}, {2, 2, 2}, false);
+    GameObject* zone = box("FightZone", {0, 0, 0}, {10, 10, 10}, true)->gameObject();
+    b->transform().localPosition = {3, 0, 0}; // moved since the last step
+    std::vector<RaycastHit> hits;
+    // From inside the zone, straight down through the moved enemy.
+    ASSERT_EQ(Physics::raycastAll({3, 4, 0}, {0, -1, 0}, 150.f, hits), 1u);
+    EXPECT_EQ(hits[0].collider->name(), "Enemy");
+    // The tap test of the enemies: from high above, down; the zone is hit from outside.
+    ASSERT_EQ(Physics::raycastAll({3, 150, 0}, {0, -1, 0}, 150.f, hits), 2u);
+    EXPECT_EQ(hits[0].collider->gameObject(), zone);
+
+    // The same from inside a ball and a capsule.
+    GameObject* ball = object("Ball", {0, 50, 0});
+    ball->addComponent<SphereCollider>()->radius = 3.f;
+    GameObject* pill = object("Pill", {20, 50, 0});
+    pill->addComponent<CapsuleCollider>()->height = 8.f;
+    EXPECT_EQ(Physics::raycastAll({0, 50, 0}, {1, 0.1f, 0}, 10.f, hits), 0u);
+    EXPECT_EQ(Physics::raycastAll({20, 50, 0}, {0, 1, 0}, 10.f, hits), 0u);
+    EXPECT_EQ(Physics::raycastAll({0, 60, 0}, {0, -1, 0}, 5.f, hits), 0u); // and short of one
+    EXPECT_EQ(Physics::raycastAll({0, 60, 0}, {0, -1, 0}, 8.f, hits), 1u);
+}
+
+TEST_F(QueryTest, BadRaysHitNothing) {
+    box("Solid", {0, 0, 5}, {2, 2, 2}, false);
+    std::vector<RaycastHit> hits(3);
+    Log::setEchoToStderr(false);
+    EXPECT_EQ(Physics::raycastAll({0, 0, 0}, {0, 0, 0}, 10.f, hits), 0u);
+    EXPECT_TRUE(hits.empty());
+    RaycastHit h;
+    EXPECT_FALSE(Physics::raycast({0, 0, NAN}, {0, 0, 1}, h));
+    Log::setEchoToStderr(true);
+}
+
+struct BoundsCase {
+    const char* what;
+    glm::vec3 parentScale;
+    glm::quat rotation;
+    glm::vec3 expectedMin, expectedMax;
+};
+
+TEST_F(QueryTest, BoundsOfScaledAndRotatedShapes) {
+    const glm::quat none(1, 0, 0, 0);
+    const glm::quat y90 = glm::angleAxis(glm::radians(90.f), glm::vec3(0, 1, 0));
+    const glm::quat z45 = glm::angleAxis(glm::radians(45.f), glm::vec3(0, 0, 1));
+    const float r2 = std::sqrt(2.f);
+    // A box of size (2, 4, 6) centred 1 above its object at (10, 0, 0).
+    const BoundsCase cases[] = {
+        {"plain", {1, 1, 1}, none, {9, -1, -3}, {11, 3, 3}},
+        {"parent scaled x2 in x", {2, 1, 1}, none, {18, -1, -3}, {22, 3, 3}},
+        {"turned 90 about y", {1, 1, 1}, y90, {7, -1, -1}, {13, 3, 1}},
+        {"turned, in a parent stretched along x", {2, 1, 1}, y90, {14, -1, -1}, {26, 3, 1}},
+        // The centre turns to (10 - 0.707, 0.707); half sizes 1 and 2 spread to 3/sqrt(2) on x and y.
+        {"turned 45 about z", {1, 1, 1}, z45, {10 - r2 / 2 - 3 / r2, r2 / 2 - 3 / r2, -3},
+         {10 - r2 / 2 + 3 / r2, r2 / 2 + 3 / r2, 3}},
+    };
+    for (const BoundsCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* parent = object("Parent", {0, 0, 0});
+        parent->transform().localScale = c.parentScale;
+        GameObject* o = object("Box", {10, 0, 0}, parent);
+        o->transform().localRotation = c.rotation;
+        auto* b = o->addComponent<BoxCollider>();
+        b->size = {2, 4, 6};
+        b->center = {0, 1, 0};
+        const Bounds bounds = b->bounds();
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_NEAR(bounds.min[a], c.expectedMin[a], 1e-4f) << "axis " << a;
+            EXPECT_NEAR(bounds.max[a], c.expectedMax[a], 1e-4f) << "axis " << a;
+        }
+    }
+}
+
+TEST_F(QueryTest, BoundsOfCapsulesSpheresAndTheMover) {
+    GameObject* o = object("Thing", {0, 0, 0});
+    o->transform().localScale = {1, 2, 1};
+    auto* capsule = o->addComponent<CapsuleCollider>();
+    capsule->direction = 0;
+    capsule->radius = 0.5f;
+    capsule->height = 4.f;
+    // Along x: the length scales by 1; the radius by the larger of the y and z scales.
+    EXPECT_NEAR(capsule->bounds().extents().x, 2.f, 1e-5f);
+    EXPECT_NEAR(capsule->bounds().extents().y, 1.f, 1e-5f);
+    EXPECT_NEAR(capsule->bounds().extents().z, 1.f, 1e-5f);
+    capsule->height = 0.5f; // shorter than its caps: a sphere
+    EXPECT_NEAR(capsule->bounds().extents().x, 1.f, 1e-5f);
+
+    GameObject* s = object("Ball", {0, 0, 0});
+    s->transform().localScale = {1, 3, 2};
+    s->addComponent<SphereCollider>()->radius = 1.f;
+    EXPECT_NEAR(s->getComponent<SphereCollider>()->bounds().extents().x, 3.f, 1e-5f);
+
+    CharacterMover* m = mover("Player", {0, 0, 5});
+    m->transform().localRotation = glm::angleAxis(glm::radians(90.f), glm::vec3(1, 0, 0));
+    m->center = {0, 0, 0};
+    // The mover's capsule stays upright whatever the rotation.
+    EXPECT_NEAR(m->bounds().extents().y, 1.f, 1e-5f);
+    EXPECT_NEAR(m->bounds().extents().z, 0.5f, 1e-5f);
+}
+
+TEST_F(QueryTest, SceneFilesCanNameEveryField) {
+    const std::pair<const char*, const char*> fields[] = {
+        {"BoxCollider", "size"},       {"BoxCollider", "center"},       {"BoxCollider", "isTrigger"},
+        {"CapsuleCollider", "radius"}, {"CapsuleCollider", "height"},   {"CapsuleCollider", "direction"},
+        {"SphereCollider", "radius"},  {"CharacterMover", "height"},    {"CharacterMover", "center"},
+        {"CharacterMover", "radius"},  {"CharacterMover", "skinWidth"}, {"CharacterMover", "stepOffset"},
+        {"CharacterMover", "slopeLimit"}, {"Rigidbody", "isKinematic"}, {"Rigidbody", "useGravity"},
+        {"Rigidbody", "mass"},         {"Rigidbody", "drag"},           {"Rigidbody", "angularDrag"},
+        {"Rigidbody", "interpolation"}, {"Rigidbody", "collisionDetectionMode"},
+    };
+    for (auto [type, field] : fields) {
+        const TypeInfo* t = Registry::find(type);
+        ASSERT_NE(t, nullptr) << type;
+        EXPECT_NE(t->findField(field), nullptr) << type << "." << field;
+    }
+    EXPECT_FALSE(Registry::find("Collider")->create) << "abstract";
+}
+
+TEST_F(QueryTest, BadSizesAreReportedOnceAndStillWork) {
+    std::vector<std::string> lines;
+    const int token = Log::subscribe([&](std::string_view l) { lines.emplace_back(l); });
+    Log::setEchoToStderr(false);
+    BoxCollider* b = box("Crate", {0, 1, 0}, {-2, 2, 2}, true);
+    mover("Player", {0, 0, 0});
+    step(3);
+    Log::setEchoToStderr(true);
+    Log::unsubscribe(token);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("BoxCollider on \"Crate\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("size"), std::string::npos) << lines[0];
+    EXPECT_NEAR(b->bounds().size().x, 2.f, 1e-5f);
+    EXPECT_EQ(countOf("Player enter Crate"), 1);
+}
+
+} // namespace
+} // namespace canopy::test

@@ -1,0 +1,145 @@
+#include "tests/runner/RunnerScene.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "game_flow/GameGlobals.h"
+#include "platform/anim/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "presentation/AudioController.h"
+#include "runner/ColliderTrigger.h"
+#include "runner/Controller.h"
+#include "runner/TouchController.h"
+
+namespace canopy::test {
+namespace {
+
+const char* const kRunnerSounds[] = {"PlayerLand", "PlayerJump", "PlayerDuck", "PlayerRight", "PlayerLeft", "PlayerFootSteps"};
+
+// A silent one-sample clip per sound id: enough for the sound player to find and "play" it.
+const AudioClip* silentClip(std::string_view id) {
+    static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
+    auto it = clips.find(id);
+    if (it == clips.end())
+        it = clips.emplace(std::string(id), std::make_unique<AudioClip>(std::string(id), std::vector<float>{0.f}, 22050)).first;
+    return it->second.get();
+}
+
+} // namespace
+
+RunnerScene::RunnerScene(RunnerSceneOptions opts) {
+    Engine::get().reset();
+    Engine::get().setContentDir(CANOPY_SOURCE_DIR "/content");
+    PhysicsWorld::get().install();
+    AudioSource::setClipResolver(silentClip);
+    Input::reset();
+    Input::setScreenSize(1080, 1920);
+    Input::beginFrame();
+    Trace::setSink([this](const nlohmann::json& e) {
+        if (e.value("event", "") == "sound") sounds.push_back(e.value("id", ""));
+    });
+
+    auto s = std::make_unique<Scene>("runner", false);
+
+    GameObject* speakers = s->createObject("PlayerEffects");
+    for (const char* id : kRunnerSounds) speakers->addComponent<AudioSource>()->clip = id;
+
+    central = s->createObject("Main");
+    c = central->addComponent<Controller>();
+    touch = central->addComponent<TouchController>();
+    auto* audio = central->addComponent<AudioController>();
+    audio->playerEffectsRoot = speakers;
+    globals = central->addComponent<GameGlobals>();
+
+    // Tiles of 100 like track pieces: one very long box would cost the mover its precision.
+    ground = s->createObject("Ground");
+    for (float z = -20.f; z < opts.groundLength - 20.f; z += 100.f) {
+        GameObject* tile = s->createObject("tile", ground);
+        tile->tag = "ground";
+        tile->transform().localPosition = glm::vec3(0.f, -0.5f, z + 50.f);
+        tile->addComponent<BoxCollider>()->size = glm::vec3(40.f, 1.f, 100.f);
+    }
+
+    if (opts.withPlayer) {
+        player = s->createObject("Player");
+        mover = player->addComponent<CharacterMover>();
+        mover->height = 3.5f;
+        mover->radius = 0.79f;
+        mover->center = glm::vec3(0.f, 1.75f, 0.04f);
+
+        model = s->createObject("playerController", player);
+        capsule = model->addComponent<CapsuleCollider>();
+        capsule->isTrigger = true;
+        capsule->radius = 0.79f;
+        capsule->height = 3.5f;
+        capsule->center = glm::vec3(0.f, 1.75f, 0.04f);
+        model->addComponent<Rigidbody>()->isKinematic = true;
+        trigger = model->addComponent<ColliderTrigger>();
+        model->addComponent<Animator>()->controller = "runner";
+    }
+
+    villains = s->createObject("villains");
+    villain1 = s->createObject("villain1", villains)->addComponent<Animator>();
+    villain2 = s->createObject("villain2", villains)->addComponent<Animator>();
+    c->villainGorup = villains;
+    c->villain1Animator = villain1;
+    c->villain2Animator = villain2;
+
+    s->createObject("EffetcsRoot");
+
+    scene = s.get();
+    Engine::get().setActiveScene(std::move(s));
+    if (opts.inPlay) setState("OnGameRunning");
+}
+
+RunnerScene::~RunnerScene() {
+    Trace::setSink(nullptr);
+    Engine::get().reset();
+    Engine::get().setContentDir("content");
+    AudioSource::setClipResolver(nullptr);
+    Input::reset();
+}
+
+void RunnerScene::frames(int n) {
+    for (int i = 0; i < n; ++i) {
+        Engine::get().frame(1.0 / 60.0);
+        Input::beginFrame();
+    }
+}
+
+void RunnerScene::steps(int n) {
+    for (int i = 0; i < n; ++i) {
+        Engine::get().frame(0.02);
+        Input::beginFrame();
+    }
+}
+
+void RunnerScene::settle() {
+    const bool run = c->arxise;
+    c->arxise = false;
+    steps(5);
+    c->arxise = run;
+    sounds.clear();
+}
+
+void RunnerScene::setState(const std::string& name) { globals->setCurrentGameState(name); }
+
+glm::vec3 RunnerScene::playerPos() const { return player->transform().position(); }
+
+int RunnerScene::soundCount(std::string_view id) const { return int(std::count(sounds.begin(), sounds.end(), id)); }
+
+} // namespace canopy::test

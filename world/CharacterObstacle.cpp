@@ -1,0 +1,8 @@
+#include "world/CharacterObstacle.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(CharacterObstacle, Component) {
+}
+
+} // namespace canopy

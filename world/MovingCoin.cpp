@@ -1,0 +1,8 @@
+#include "world/MovingCoin.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(MovingCoin, Component) {
+}
+
+} // namespace canopy

@@ -1,0 +1,8 @@
+#include "world/MovingObstacle.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(MovingObstacle, Component) {
+}
+
+} // namespace canopy

@@ -1,0 +1,8 @@
+#include "world/Sign.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(Sign, Component) {
+}
+
+} // namespace canopy
