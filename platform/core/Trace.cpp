@@ -12,7 +12,7 @@ Trace::Sink& sink() {
 
 void Trace::setSink(Sink s) { sink() = std::move(s); }
 bool Trace::enabled() { return bool(sink()); }
-void Trace::emit(const nlohmann::json& event) {
+void Trace::emit(const nlohmann::ordered_json& event) {
     if (sink()) sink()(event);
 }
 void Trace::state(std::string_view name) {

@@ -10,11 +10,11 @@ namespace canopy {
 
 class Trace {
 public:
-    using Sink = std::function<void(const nlohmann::json& event)>;
+    using Sink = std::function<void(const nlohmann::ordered_json& event)>;
     static void setSink(Sink s);
     static bool enabled();
     // {"event": kind, ...fields}
-    static void emit(const nlohmann::json& event);
+    static void emit(const nlohmann::ordered_json& event);
     static void state(std::string_view name);
     static void sound(std::string_view id, float pitch);
 };
