@@ -186,7 +186,9 @@ CollisionFlags CharacterMover::move(glm::vec3 motion) {
 
     bool grounded = any(flags & CollisionFlags::Below);
     if (!grounded && motion.y <= 0.f) {
-        const glm::vec3 below = pos - glm::vec3(0.f, 2.f * skin + 1e-3f, 0.f);
+        // A capsule pushed out of the ground at the start of a move (a short, wide one sinks into it)
+        // can end a few centimetres above it; within that reach it still stands on the ground.
+        const glm::vec3 below = pos - glm::vec3(0.f, std::max(3.f * skin, 0.06f) + 1e-3f, 0.f);
         SweepHit hit(self, toBt(pos), toBt(below));
         world.convexSweepTest(&q.shape, at(pos), at(below), hit);
         grounded = hit.hasHit() && hit.m_hitNormalWorld.normalized().y() >= groundCos;

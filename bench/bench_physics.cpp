@@ -1,0 +1,215 @@
+// One physics step of a scene shaped like a run: 2,000 pooled colliders of which 60 are active along
+// the track (ground, obstacles, coins, zones), the runner's mover and its trigger capsule moving
+// through them. Also the cost of a ray query and of taking a pooled object and giving it back.
+// Allocations are counted over the timed loop (AllocCounter replaces the global operator new; the
+// physics module routes Bullet's blocks through it too).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "AllocCounter.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/time/Time.h"
+
+using namespace canopy;
+
+namespace {
+
+class ContactCounter : public Component {
+    CANOPY_COMPONENT(ContactCounter)
+public:
+    long enters = 0, exits = 0;
+    void onTriggerEnter(Collider*) override { ++enters; }
+    void onTriggerExit(Collider*) override { ++exits; }
+};
+CANOPY_REGISTER(ContactCounter, Component) {}
+
+struct Run {
+    CharacterMover* mover = nullptr;
+    ContactCounter* counter = nullptr;        // on the mover's object
+    ContactCounter* capsuleCounter = nullptr; // on its trigger capsule's
+    std::vector<GameObject*> pooled;
+    long stepIndex = 0;
+
+    // The runner's physics step: forward at the start speed, weaving between lanes, kept on the
+    // ground by gravity; past an obstacle that stops it (as a stumble would), and back to the start
+    // at the end of the laid track.
+    void advance() {
+        const float dt = Time::fixedDeltaTime();
+        const float lateral = (stepIndex / 25) % 2 ? -0.24f : 0.24f;
+        Transform& t = mover->transform();
+        const float z = t.localPosition.z;
+        mover->move({lateral, -2.f * dt, 38.f * dt});
+        if (t.localPosition.z < z + 0.1f) t.localPosition.z += 3.f;
+        if (t.localPosition.z > 280.f) t.localPosition = {0, 0.02f, 0};
+        ++stepIndex;
+    }
+};
+
+void addCollider(GameObject* o, int kind) {
+    switch (kind % 4) {
+    case 0: o->addComponent<BoxCollider>()->size = {2, 2, 1}; break; // obstacle
+    case 1: {                                                         // coin
+        auto* c = o->addComponent<SphereCollider>();
+        c->isTrigger = true;
+        c->radius = 0.6f;
+        break;
+    }
+    case 2: { // low-roof or fight zone
+        auto* c = o->addComponent<BoxCollider>();
+        c->isTrigger = true;
+        c->size = {6, 4, 12};
+        break;
+    }
+    default: { // moving animal's body
+        auto* c = o->addComponent<CapsuleCollider>();
+        c->radius = 0.8f;
+        c->height = 2.5f;
+        c->direction = 2;
+        break;
+    }
+    }
+}
+
+Run build(Scene& s) {
+    Run r;
+    // The pools: 2,000 colliders, parked inactive.
+    GameObject* pools = s.createObject("TrackObjectsRoot");
+    for (int i = 0; i < 2000; ++i) {
+        GameObject* o = s.createObject("item" + std::to_string(i), pools);
+        o->transform().localPosition = {0, -100, 0};
+        addCollider(o, i);
+        o->setActive(false);
+        r.pooled.push_back(o);
+    }
+    // 60 of them in use along 300 units of track: 5 ground pieces and 55 track objects.
+    GameObject* tracks = s.createObject("TracksRoot");
+    for (int i = 0; i < 5; ++i) {
+        GameObject* g = s.createObject("ground", tracks);
+        g->transform().localPosition = {0, -0.5f, 30.f + 60.f * float(i)};
+        g->addComponent<BoxCollider>()->size = {20, 1, 60};
+    }
+    for (int i = 0; i < 55; ++i) {
+        GameObject* o = r.pooled[size_t(i)];
+        const int lane = i % 3 - 1;
+        o->transform().localPosition = {6.f * float(lane) * 0.2f, 1.f, 20.f + 4.7f * float(i)};
+        o->setActive(true);
+    }
+    // The runner: a mover on "Player", a trigger capsule on a kinematic body in its model.
+    GameObject* player = s.createObject("Player");
+    player->transform().localPosition = {0, 0.02f, 0};
+    r.counter = player->addComponent<ContactCounter>();
+    r.mover = player->addComponent<CharacterMover>();
+    r.mover->height = 3.5f;
+    r.mover->radius = 0.5f;
+    r.mover->center = {0, 1.75f, 0.04f};
+    GameObject* model = s.createObject("playerController", player);
+    r.capsuleCounter = model->addComponent<ContactCounter>();
+    auto* body = model->addComponent<Rigidbody>();
+    body->isKinematic = true;
+    body->useGravity = false;
+    auto* capsule = model->addComponent<CapsuleCollider>();
+    capsule->isTrigger = true;
+    capsule->center = {0, 2.15f, 0.04f};
+    capsule->radius = 0.79f;
+    capsule->height = 4.2f;
+    return r;
+}
+
+Run& scene() {
+    static Run* run = [] {
+        Engine::get().reset();
+        registerPhysicsTypes();
+        PhysicsWorld::get().install();
+        auto* r = new Run(build(Engine::get().newScene("bench")));
+        for (int i = 0; i < 1000; ++i) { // warm up: a few laps grow whatever grows once
+            r->advance();
+            PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
+        }
+        return r;
+    }();
+    return *run;
+}
+
+void report(benchmark::State& state, std::size_t allocations, long steps) {
+    state.counters["allocs_per_step"] = steps ? double(allocations) / double(steps) : 0.0;
+    state.counters["colliders_in_world"] = double(PhysicsWorld::get().colliderCount());
+}
+
+} // namespace
+
+// The runner's move and the world's step, as the physics step of the game runs them.
+static void BM_PhysicsStep(benchmark::State& state) {
+    Run& r = scene();
+    const long moverBefore = r.counter->enters, capsuleBefore = r.capsuleCounter->enters;
+    const std::size_t before = bench::allocations();
+    long steps = 0;
+    for (auto _ : state) {
+        r.advance();
+        PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
+        ++steps;
+    }
+    report(state, bench::allocations() - before, steps);
+    const double perStep = 1.0 / double(steps ? steps : 1);
+    state.counters["mover_enters_per_step"] = double(r.counter->enters - moverBefore) * perStep;
+    state.counters["capsule_enters_per_step"] = double(r.capsuleCounter->enters - capsuleBefore) * perStep;
+}
+BENCHMARK(BM_PhysicsStep);
+
+// The same step with the engine around it: one frame of exactly one physics step.
+static void BM_EngineFrameOfOneStep(benchmark::State& state) {
+    Run& r = scene();
+    const std::size_t before = bench::allocations();
+    long steps = 0;
+    for (auto _ : state) {
+        r.advance();
+        Engine::get().frame(Time::fixedDeltaTime());
+        ++steps;
+    }
+    report(state, bench::allocations() - before, steps);
+}
+BENCHMARK(BM_EngineFrameOfOneStep);
+
+// The enemies' tap test: a 150-unit ray down through the track.
+static void BM_RaycastAll(benchmark::State& state) {
+    Run& r = scene();
+    std::vector<RaycastHit> hits;
+    hits.reserve(32);
+    const std::size_t before = bench::allocations();
+    long n = 0;
+    for (auto _ : state) {
+        const glm::vec3 at = r.mover->transform().position();
+        benchmark::DoNotOptimize(Physics::raycastAll(at + glm::vec3(0, 150, float(n % 50)), {0, -1, 0}, 150.f, hits));
+        ++n;
+    }
+    report(state, bench::allocations() - before, n);
+}
+BENCHMARK(BM_RaycastAll);
+
+// A pooled object given back and taken again (leaving and joining the collision world).
+static void BM_PoolTakeAndGiveBack(benchmark::State& state) {
+    Run& r = scene();
+    const std::size_t before = bench::allocations();
+    long n = 0;
+    for (auto _ : state) {
+        GameObject* o = r.pooled[size_t(100 + n % 1800)];
+        o->setActive(true);
+        o->setActive(false);
+        ++n;
+    }
+    report(state, bench::allocations() - before, n);
+}
+BENCHMARK(BM_PoolTakeAndGiveBack);
+
+BENCHMARK_MAIN();
