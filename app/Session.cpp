@@ -14,6 +14,7 @@
 #include "game_flow/RegisterTypes.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
@@ -118,6 +119,7 @@ int runSession(const Options& o) {
 
     AudioDevice::get().init(o.headless);
     AudioSystem::get().install();
+    SoundBank::shared(); // synthesized now, not as a hitch when the game scene first plays a sound
     PhysicsWorld::get().install();
     UiSystem::get().install();
 

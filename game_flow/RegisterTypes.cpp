@@ -4,6 +4,7 @@
 #include "game_flow/GameState.h"
 #include "game_flow/Loader.h"
 #include "menus/DialogWindow.h"
+#include "platform/ads/AdService.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/core/EngineTypes.h"
@@ -33,6 +34,7 @@ void registerAllTypes() {
     registerAudioTypes();
     registerUiTypes();
     registerRenderTypes();
+    registerAdsTypes();
 
     GameGlobals::staticType();
     GameState::staticType();
