@@ -56,7 +56,7 @@ void frameFields(nlohmann::ordered_json& j) {
     Controller* c = Controller::instance;
     if (!c || !c->player) return;
     const glm::vec3 p = c->player->transform().position();
-    auto r3 = [](float v) { return std::round(v * 1000.f) / 1000.f; };
+    auto r3 = [](float v) { return std::round(double(v) * 1000.0) / 1000.0; };
     j["pos"] = {r3(p.x), r3(p.y), r3(p.z)};
     j["speed"] = r3(c->currentLevelSpeed);
     j["lane"] = c->trackIndex;
