@@ -66,7 +66,14 @@ struct LineParser {
         return false;
     }
 
-    static std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
+    static std::string quoted(std::string_view w) {
+        std::string q;
+        q.reserve(w.size() + 2);
+        q += '\'';
+        q += w;
+        q += '\'';
+        return q;
+    }
 
     bool time(std::string_view w, ScriptTime& t) {
         if (!w.empty() && w.front() == '@') {
@@ -256,10 +263,12 @@ InputScriptParse InputScript::load(const std::filesystem::path& file) {
 std::string InputScript::toText() const {
     std::string out;
     for (const ScriptEvent& e : events) {
-        if (e.time.isFrame)
-            out += "@" + std::to_string(e.time.frame);
-        else
+        if (e.time.isFrame) {
+            out += '@';
+            out += std::to_string(e.time.frame);
+        } else {
             out += formatFloat(e.time.seconds, 17); // round-trips a double
+        }
         out += ' ';
         auto xy = [&] { return formatFloat(e.position.x, 9) + " " + formatFloat(e.position.y, 9); };
         switch (e.action) {

@@ -41,7 +41,7 @@ using Allocations = UiFixture;
 
 TEST_F(Allocations, PointerFramesAndUnchangedLabelsAllocateNothing) {
     GameObject* canvas = makeCanvas("Canvas");
-    for (int i = 0; i < 20; ++i) button("B" + std::to_string(i), canvas, {0, float(i * 60 - 600)}, {300, 50});
+    for (int i = 0; i < 20; ++i) button(std::string("B").append(std::to_string(i)), canvas, {0, float(i * 60 - 600)}, {300, 50});
     Button* target = button("Target", canvas, {0, 0}, {200, 200}); // no callbacks: only the UI's own work
     auto* rt = box("Label", canvas, {0, 400}, {600, 100});
     auto* text = rt->gameObject()->addComponent<Text>();
