@@ -14,9 +14,10 @@
 
 namespace canopy {
 
+// Never destroyed: other engine-wide singletons and exit handlers may still reach it at exit.
 Engine& Engine::get() {
-    static Engine e;
-    return e;
+    static Engine* e = new Engine;
+    return *e;
 }
 
 Engine::Engine()

@@ -19,8 +19,8 @@ struct FramePool {
     static std::size_t cls(std::size_t n) { return (n + kClass - 1) / kClass; }
 };
 FramePool& pool() {
-    static FramePool p;
-    return p;
+    static FramePool* p = new FramePool; // outlives every task frame
+    return *p;
 }
 constexpr double kEps = 1e-9;
 bool later(const auto& a, const auto& b) { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
@@ -59,9 +59,10 @@ void NextPhysicsStep::await_suspend(Task::Handle h) const {
     Scheduler::get().waitPhysicsStep(h.promise().slot, h);
 }
 
+// Never destroyed: scenes torn down at exit still stop their tasks through it.
 Scheduler& Scheduler::get() {
-    static Scheduler s;
-    return s;
+    static Scheduler* s = new Scheduler;
+    return *s;
 }
 
 TaskHandle Scheduler::start(Component* owner, Task task) {

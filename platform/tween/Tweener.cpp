@@ -20,8 +20,8 @@ float applyEase(Ease e, float t) {
 }
 
 Tweener& Tweener::get() {
-    static Tweener t;
-    return t;
+    static Tweener* t = new Tweener; // never destroyed, like the engine that steps it
+    return *t;
 }
 
 Tweener::Tweener() { tweens_.reserve(256); }
