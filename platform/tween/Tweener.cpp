@@ -53,49 +53,39 @@ static const OpInfo* completion(Component* target, std::string_view name) {
     return op;
 }
 
-TweenId Tweener::moveTo(GameObject* o, glm::vec3 target, float duration, Ease ease, bool local, Component* cb,
-                        std::string_view onComplete) {
+TweenId Tweener::objectTween(Kind kind, GameObject* o, glm::vec3 from, glm::vec3 to, float duration, Ease ease,
+                             Component* cb, std::string_view onComplete) {
     if (!o) return {};
     Tween t;
-    t.kind = local ? Kind::MoveLocal : Kind::Move;
+    t.kind = kind;
     t.object = o;
-    t.from = local ? o->transform().localPosition : o->transform().position();
-    t.to = target;
+    t.from = from;
+    t.to = to;
     t.duration = duration;
     t.ease = ease;
     t.callbackTarget = cb;
     t.onComplete = completion(cb, onComplete);
     return add(std::move(t));
+}
+
+TweenId Tweener::moveTo(GameObject* o, glm::vec3 target, float duration, Ease ease, bool local, Component* cb,
+                        std::string_view onComplete) {
+    if (!o) return {};
+    const glm::vec3 from = local ? o->transform().localPosition : o->transform().position();
+    return objectTween(local ? Kind::MoveLocal : Kind::Move, o, from, target, duration, ease, cb, onComplete);
 }
 
 TweenId Tweener::scaleTo(GameObject* o, glm::vec3 target, float duration, Ease ease, Component* cb,
                          std::string_view onComplete) {
     if (!o) return {};
-    Tween t;
-    t.kind = Kind::Scale;
-    t.object = o;
-    t.from = o->transform().localScale;
-    t.to = target;
-    t.duration = duration;
-    t.ease = ease;
-    t.callbackTarget = cb;
-    t.onComplete = completion(cb, onComplete);
-    return add(std::move(t));
+    return objectTween(Kind::Scale, o, o->transform().localScale, target, duration, ease, cb, onComplete);
 }
 
 TweenId Tweener::rotateTo(GameObject* o, glm::vec3 euler, float duration, Ease ease, Component* cb,
                           std::string_view onComplete) {
     if (!o) return {};
-    Tween t;
-    t.kind = Kind::Rotate;
-    t.object = o;
-    t.from = glm::degrees(glm::eulerAngles(o->transform().localRotation));
-    t.to = euler;
-    t.duration = duration;
-    t.ease = ease;
-    t.callbackTarget = cb;
-    t.onComplete = completion(cb, onComplete);
-    return add(std::move(t));
+    const glm::vec3 from = glm::degrees(glm::eulerAngles(o->transform().localRotation));
+    return objectTween(Kind::Rotate, o, from, euler, duration, ease, cb, onComplete);
 }
 
 TweenId Tweener::value(Component* owner, float from, float to, float duration, std::function<void(float)> onUpdate,

@@ -68,6 +68,8 @@ private:
     };
     Tweener();
     TweenId add(Tween t);
+    TweenId objectTween(Kind kind, GameObject* o, glm::vec3 from, glm::vec3 to, float duration, Ease ease,
+                        Component* callbackTarget, std::string_view onComplete);
     void apply(Tween& t, float f);
     std::vector<Tween> tweens_;
     uint32_t nextId_ = 1;
