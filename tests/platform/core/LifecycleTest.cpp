@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "Fixtures.h"
 #include "platform/core/GameObject.h"
@@ -235,4 +237,33 @@ TEST(Scenes, SurvivorsOutliveSceneReplacement) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"gone.disable", "gone.destroy"}));
     frames(1);
     EXPECT_NE(std::find(journal().begin(), journal().end(), "keep.update"), journal().end());
+}
+
+// A background load reports progress, holds at 0.9 until it may activate, then replaces the scene.
+TEST(Scenes, BackgroundLoadWithProgressAndActivation) {
+    namespace fs = std::filesystem;
+    Probe::staticType();
+    const fs::path dir = fs::temp_directory_path() / "canopy-async-load";
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "Next.json")
+        << R"({"objects": [{"name": "N", "components": [{"type": "Probe", "label": "n"}]}]})";
+    auto& s = freshScene();
+    s.createObject("old");
+    Engine::get().setContentDir(dir.string());
+    auto op = Engine::get().loadSceneAsync("Next");
+    op->allowSceneActivation = false;
+    frames(1);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    frames(3);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_NE(Engine::get().activeScene().findPath("old"), nullptr);
+    EXPECT_TRUE(journal().empty()); // loaded, but not alive yet
+    op->allowSceneActivation = true;
+    frames(1);
+    EXPECT_TRUE(op->isDone);
+    EXPECT_EQ(Engine::get().activeScene().name(), "Next");
+    EXPECT_NE(Engine::get().activeScene().findPath("N"), nullptr);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"n.awake", "n.enable"}));
+    Engine::get().setContentDir("content");
+    fs::remove_all(dir);
 }
