@@ -197,3 +197,41 @@ TEST(BackKey, NoToTheQuitQuestionLetsTheKeyActNextFrame) {
     dialog->closeDialog("yes");
     EXPECT_TRUE(Engine::get().quitRequested());
 }
+
+TEST(EndOfRun, HighScoreOrVillainCheer) {
+    auto f = makeFlow();
+    GameObject* panel = f.scene->createObject("HighScorePanel");
+    panel->setActive(false);
+    f.globals->highScorePanel = panel;
+    f.globals->villainCheerState = addState(*f.scene, nullptr, "OnVillainCheer");
+    f.globals->highScoreState = addState(*f.scene, nullptr, "OnHighScore");
+    f.globals->checkHighScoreRecorded();
+    EXPECT_EQ(f.globals->currentGameState, "OnVillainCheer");
+    EXPECT_FALSE(panel->activeSelf());
+    f.globals->isHighScoreRecorded = true;
+    f.globals->checkHighScoreRecorded();
+    EXPECT_EQ(f.globals->currentGameState, "OnHighScore");
+    EXPECT_TRUE(panel->activeSelf());
+    f.globals->ResetGame(); // a new run clears the record
+    EXPECT_FALSE(f.globals->isHighScoreRecorded);
+}
+
+TEST(ModelPlacement, HighScoreStandAndBackOnTheRunner) {
+    auto f = makeFlow();
+    GameObject* player = f.scene->createObject("Player");
+    GameObject* model = f.scene->createObject("playerController", player);
+    GameObject* stand = f.scene->createObject("HighScrore");
+    GameObject* holder = f.scene->createObject("playerHighScoreHolder", stand);
+    f.globals->player = player;
+    f.globals->playerController = model;
+    f.globals->movePlayerToHighScoreArea();
+    EXPECT_EQ(model->parent(), holder);
+    EXPECT_EQ(model->transform().localPosition, glm::vec3(600, 80, -75));
+    EXPECT_EQ(model->transform().localScale, glm::vec3(50));
+    EXPECT_NEAR(model->transform().forward().z, -1.f, 1e-5f); // half a turn about the vertical
+    f.globals->movePlayerToDefaultArea();
+    EXPECT_EQ(model->parent(), player);
+    EXPECT_EQ(model->transform().localPosition, glm::vec3(0));
+    EXPECT_EQ(model->transform().localScale, glm::vec3(1));
+    EXPECT_NEAR(model->transform().forward().z, 1.f, 1e-6f);
+}
