@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +31,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/UiSystem.h"
 #include "runner/Controller.h"
+#include "runner/CriticalModeController.h"
 
 namespace canopy::app {
 
@@ -56,7 +58,10 @@ void frameFields(nlohmann::ordered_json& j) {
     Controller* c = Controller::instance;
     if (!c || !c->player) return;
     const glm::vec3 p = c->player->transform().position();
-    auto r3 = [](float v) { return std::round(double(v) * 1000.0) / 1000.0; };
+    auto r3 = [](float v) {
+        const double r = std::round(double(v) * 1000.0) / 1000.0;
+        return r == 0.0 ? 0.0 : r; // no "-0.0" in the trace
+    };
     j["pos"] = {r3(p.x), r3(p.y), r3(p.z)};
     j["speed"] = r3(c->currentLevelSpeed);
     j["lane"] = c->trackIndex;
@@ -65,6 +70,10 @@ void frameFields(nlohmann::ordered_json& j) {
     j["falling"] = c->isFalling;
     j["rolling"] = c->isRolling;
     j["gameOver"] = c->isGameOver;
+    if (const CriticalModeController* cm = CriticalModeController::instance) {
+        static const char* const names[] = {"Idle", "onEnter", "onExit"};
+        j["critical"] = names[std::clamp(int(cm->currentState), 0, 2)];
+    }
 }
 
 bool timeUp(const Options& o, long framesRun) {
