@@ -15,6 +15,7 @@
 #include "powerups/PowerupController.h"
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
+#include "presentation/GroundShadow.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
@@ -47,6 +48,7 @@ void registerAllTypes() {
     CriticalModeController::staticType();
     CameraController::staticType();
     CameraAutoForward::staticType();
+    GroundShadow::staticType();
     AudioController::staticType();
     AudioPlayListener::staticType();
     DialogWindow::staticType();
