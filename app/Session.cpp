@@ -123,6 +123,10 @@ int runSession(const Options& o) {
     if (wantWindow) {
         drawing = RenderSystem::get().init(o.width, o.height, "Canopy Dash", !o.headless);
         if (!drawing) Log::write("No display: the game runs without drawing");
+        const char* driver = drawing ? SDL_GetCurrentVideoDriver() : nullptr;
+        if (!o.headless && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
+            logLine("No display found (video driver \"", driver,
+                    "\"): the window cannot be shown. Set DISPLAY, or use --headless with --seconds or --screenshot");
     }
     Input::setScreenSize(o.width, o.height);
 
