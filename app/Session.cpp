@@ -38,7 +38,7 @@ namespace canopy::app {
 namespace {
 namespace fs = std::filesystem;
 
-std::string findContentDir(const Options& o, const char* argv0) {
+std::string findContentDir(const Options& o) {
     if (!o.contentDir.empty()) return o.contentDir;
     std::error_code ec;
     // Next to an installed executable, then the source tree it was built from.
@@ -47,7 +47,6 @@ std::string findContentDir(const Options& o, const char* argv0) {
         for (const fs::path& p : {exe.parent_path() / "content", exe.parent_path().parent_path() / "content"})
             if (fs::is_directory(p / "scenes")) return p.string();
     }
-    (void)argv0;
     if (fs::is_directory(fs::path(CANOPY_CONTENT_DIR) / "scenes")) return CANOPY_CONTENT_DIR;
     return "content";
 }
@@ -91,7 +90,7 @@ int runSession(const Options& o) {
 
     registerAllTypes();
     Engine& engine = Engine::get();
-    engine.setContentDir(findContentDir(o, nullptr));
+    engine.setContentDir(findContentDir(o));
 
     const fs::path dataDir = o.dataDir.empty() ? Store::defaultDataDir() : fs::path(o.dataDir);
     Store::get().open(dataDir);

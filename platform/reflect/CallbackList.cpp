@@ -27,7 +27,7 @@ std::string describe(const CallbackEntry& e) {
 }
 
 // Reads one argument of the given kind from JSON.
-bool readArg(const nlohmann::json& v, ArgKind k, Arg& out, LoadContext& ctx, CallbackEntry* entry, size_t index,
+bool readArg(const nlohmann::json& v, ArgKind k, Arg& out, LoadContext& ctx, size_t index,
              std::vector<CallbackEntry>* list, size_t entryIndex) {
     switch (k) {
     case ArgKind::Text:
@@ -77,7 +77,6 @@ bool readArg(const nlohmann::json& v, ArgKind k, Arg& out, LoadContext& ctx, Cal
     case ArgKind::Object: {
         out = ObjectRef{};
         if (v.is_null()) return true;
-        (void)entry;
         // Resolved later; the list is sized already, so (entryIndex, index) stays valid.
         if (v.is_string()) {
             ctx.resolveObject(v.get<std::string>(), [list, entryIndex, index](GameObject* o) {
@@ -218,7 +217,7 @@ void FieldTraits<CallbackList>::load(const nlohmann::json& v, CallbackList& out,
         for (size_t a = 0; a < args.size(); ++a) {
             ctx.push("args");
             ctx.push(std::to_string(a));
-            readArg(args[a], op->params[a], entry.args[a], ctx, &entry, a, list, i);
+            readArg(args[a], op->params[a], entry.args[a], ctx, a, list, i);
             ctx.pop();
             ctx.pop();
         }
