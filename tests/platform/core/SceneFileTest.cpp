@@ -102,5 +102,7 @@ TEST(CallbackListTest, FaultIsLoggedAndListGoesOn) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable", "p.ping", "p.say:after"}));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("o.Probe.fail failed: boom"), std::string::npos) << logged[0];
+    Log::setEchoToStderr(false);
     EXPECT_FALSE(list.add(p, "say", {5})); // wrong argument kind
+    Log::setEchoToStderr(true);
 }
