@@ -288,6 +288,12 @@ void RenderSystem::drawWorld(const Camera& camera) {
     // Gather, then sort by bucket with a counting sort so each mesh is one contiguous range.
     staged_.clear();
     int counts[kBuckets] = {};
+    // Depth culling: what lies wholly behind the camera, or beyond the far plane or the end of the fog
+    // (where it would be drawn in the clear colour anyway), is not sent at all. The bounding sphere of a
+    // unit mesh under the model matrix is generous (capsules are 2 tall), which is all this needs.
+    const glm::vec3 eyePos = camera.transform().position();
+    const glm::vec3 forward = camera.transform().forward();
+    const float reach = camera.fog ? std::min(camera.farClip, camera.fogEnd) : camera.farClip;
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
         if (!r->isActiveAndEnabled()) continue;
         const auto kind = r->meshKind();
@@ -295,6 +301,11 @@ void RenderSystem::drawWorld(const Camera& camera) {
         const Color& c = r->colour;
         if (c.a <= 0.f) continue;
         const glm::mat4 model = r->transform().localToWorld();
+        const float radius = std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                       glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                       glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+        const float depth = glm::dot(glm::vec3(model[3]) - eyePos, forward);
+        if (depth < -radius || depth > reach + radius) continue;
         uint32_t mesh = uint32_t(*kind);
         if (*kind == MeshKind::Box &&
             std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength)

@@ -100,6 +100,22 @@ TEST_F(OffscreenRender, DrawsLitMeshesFogFreeSkyAndTheInterfaceOnTop) {
     EXPECT_LE(badgePx.b, 2);
     EXPECT_EQ(rs.lastFrame().instances, 2);
 
+    // Meshes behind the camera or past the end of the fog are not sent at all; a long one that
+    // reaches into view is.
+    auto place = [&](const char* name, glm::vec3 at, glm::vec3 size) {
+        GameObject* o = scene->createObject(name);
+        o->transform().localPosition = at;
+        o->transform().localScale = size;
+        o->addComponent<MeshRenderer>();
+        return o;
+    };
+    place("Behind", {0.f, 1.f, -20.f}, {1.f, 1.f, 1.f});
+    place("PastTheFog", {0.f, 1.f, cam->fogEnd + 50.f}, {1.f, 1.f, 1.f});
+    place("LongRoad", {0.f, -1.f, cam->fogEnd + 40.f}, {4.f, 1.f, 200.f});
+    rs.render();
+    EXPECT_EQ(rs.lastFrame().instances, 3);
+    rs.present();
+
     // Without a main camera only the clear colour (black) and the interface remain.
     camObj->setActive(false);
     rs.render();
