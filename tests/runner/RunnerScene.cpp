@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
+#include "platform/anim/HumanoidRig.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
@@ -89,12 +90,14 @@ RunnerScene::RunnerScene(RunnerSceneOptions opts) {
         capsule->center = glm::vec3(0.f, 1.75f, 0.04f);
         model->addComponent<Rigidbody>()->isKinematic = true;
         trigger = model->addComponent<ColliderTrigger>();
+        humanoid::buildRig(*model); // the bones the clips move
         model->addComponent<Animator>()->controller = "runner";
     }
 
     villains = s->createObject("villains");
-    villain1 = s->createObject("villain1", villains)->addComponent<Animator>();
-    villain2 = s->createObject("villain2", villains)->addComponent<Animator>();
+    for (const char* name : {"villain1", "villain2"}) humanoid::buildRig(*s->createObject(name, villains));
+    villain1 = villains->find("villain1")->addComponent<Animator>();
+    villain2 = villains->find("villain2")->addComponent<Animator>();
     c->villainGorup = villains;
     c->villain1Animator = villain1;
     c->villain2Animator = villain2;
