@@ -4,7 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -51,14 +51,14 @@ static void BM_Frame(benchmark::State& state) {
     Scene& s = Engine::get().newScene("bench");
     buildPools(s);
     for (int i = 0; i < 120; ++i) Engine::get().frame(1.0 / 60.0); // warm up: starts, list capacities
-    const std::size_t before = bench::allocations();
+    const std::size_t before = canopy::alloc::count();
     long frames = 0;
     for (auto _ : state) {
         Engine::get().frame(1.0 / 60.0);
         ++frames;
     }
     state.counters["objects"] = double(s.objectCount());
-    state.counters["allocs/frame"] = double(bench::allocations() - before) / double(frames);
+    state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(frames);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 

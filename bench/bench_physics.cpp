@@ -1,14 +1,14 @@
 // One physics step of a scene shaped like a run: 2,000 pooled colliders of which 60 are active along
 // the track (ground, obstacles, coins, zones), the runner's mover and its trigger capsule moving
 // through them. Also the cost of a ray query and of taking a pooled object and giving it back.
-// Allocations are counted over the timed loop (AllocCounter replaces the global operator new; the
+// Allocations are counted over the timed loop (tests/support/AllocCounter replaces the global operator new; the
 // physics module routes Bullet's blocks through it too).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-#include "AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -153,14 +153,14 @@ void report(benchmark::State& state, std::size_t allocations, long steps) {
 static void BM_PhysicsStep(benchmark::State& state) {
     Run& r = scene();
     const long moverBefore = r.counter->enters, capsuleBefore = r.capsuleCounter->enters;
-    const std::size_t before = bench::allocations();
+    const std::size_t before = canopy::alloc::count();
     long steps = 0;
     for (auto _ : state) {
         r.advance();
         PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
         ++steps;
     }
-    report(state, bench::allocations() - before, steps);
+    report(state, canopy::alloc::count() - before, steps);
     const double perStep = 1.0 / double(steps ? steps : 1);
     state.counters["mover_enters_per_step"] = double(r.counter->enters - moverBefore) * perStep;
     state.counters["capsule_enters_per_step"] = double(r.capsuleCounter->enters - capsuleBefore) * perStep;
@@ -170,14 +170,14 @@ BENCHMARK(BM_PhysicsStep);
 // The same step with the engine around it: one frame of exactly one physics step.
 static void BM_EngineFrameOfOneStep(benchmark::State& state) {
     Run& r = scene();
-    const std::size_t before = bench::allocations();
+    const std::size_t before = canopy::alloc::count();
     long steps = 0;
     for (auto _ : state) {
         r.advance();
         Engine::get().frame(Time::fixedDeltaTime());
         ++steps;
     }
-    report(state, bench::allocations() - before, steps);
+    report(state, canopy::alloc::count() - before, steps);
 }
 BENCHMARK(BM_EngineFrameOfOneStep);
 
@@ -186,21 +186,21 @@ static void BM_RaycastAll(benchmark::State& state) {
     Run& r = scene();
     std::vector<RaycastHit> hits;
     hits.reserve(32);
-    const std::size_t before = bench::allocations();
+    const std::size_t before = canopy::alloc::count();
     long n = 0;
     for (auto _ : state) {
         const glm::vec3 at = r.mover->transform().position();
         benchmark::DoNotOptimize(Physics::raycastAll(at + glm::vec3(0, 150, float(n % 50)), {0, -1, 0}, 150.f, hits));
         ++n;
     }
-    report(state, bench::allocations() - before, n);
+    report(state, canopy::alloc::count() - before, n);
 }
 BENCHMARK(BM_RaycastAll);
 
 // A pooled object given back and taken again (leaving and joining the collision world).
 static void BM_PoolTakeAndGiveBack(benchmark::State& state) {
     Run& r = scene();
-    const std::size_t before = bench::allocations();
+    const std::size_t before = canopy::alloc::count();
     long n = 0;
     for (auto _ : state) {
         GameObject* o = r.pooled[size_t(100 + n % 1800)];
@@ -208,7 +208,7 @@ static void BM_PoolTakeAndGiveBack(benchmark::State& state) {
         o->setActive(false);
         ++n;
     }
-    report(state, bench::allocations() - before, n);
+    report(state, canopy::alloc::count() - before, n);
 }
 BENCHMARK(BM_PoolTakeAndGiveBack);
 

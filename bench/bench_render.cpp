@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "AllocCounter.h"
+#include "tests/support/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -83,12 +83,12 @@ void BM_UiDrawListBuild(benchmark::State& state) {
     font.load();
     UiDrawList list;
     list.build(font);
-    const size_t before = bench::allocations();
+    const size_t before = canopy::alloc::count();
     for (auto _ : state) {
         list.build(font);
         benchmark::DoNotOptimize(list.vertices().data());
     }
-    state.counters["allocs/frame"] = double(bench::allocations() - before) / double(state.iterations());
+    state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
     state.counters["triangles"] = double(list.indices().size() / 3);
     Engine::get().reset();
 }
@@ -114,12 +114,12 @@ void BM_RenderFrame(benchmark::State& state) {
         rs.render();
         rs.present();
     }
-    const size_t before = bench::allocations();
+    const size_t before = canopy::alloc::count();
     for (auto _ : state) {
         rs.render();
         rs.present();
     }
-    state.counters["allocs/frame"] = double(bench::allocations() - before) / double(state.iterations());
+    state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
     state.counters["instances"] = rs.lastFrame().instances;
     Engine::get().reset();
     rs.shutdown();

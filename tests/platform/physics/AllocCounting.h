@@ -1,6 +1,5 @@
 #pragma once
-// Counts the program's heap allocations between start and stop (global operator new is replaced in
-// AllocCounting.cpp, its own translation unit so that no caller inlines it).
+// Counts the program's heap allocations between start and stop (through tests/support/AllocCounter).
 namespace canopy::test {
 void startCountingAllocations();
 long stopCountingAllocations(); // the number made since start

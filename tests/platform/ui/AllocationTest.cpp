@@ -1,40 +1,16 @@
 // The pointer and label paths run every frame: once running they must not allocate.
 #include "UiTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "tests/support/AllocCounter.h"
 #include "platform/ui/GlyphMetrics.h"
 #include "platform/ui/TextMesh.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<int> g_allocations{0};
-} // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// g++ cannot tell that these pair with the operator new above, which takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace canopy::test {
 namespace {
 
 struct CountAllocations {
-    CountAllocations() {
-        g_allocations = 0;
-        g_counting = true;
-    }
-    ~CountAllocations() { g_counting = false; }
-    int count() const { return g_allocations.load(); }
+    std::size_t before = alloc::count();
+    int count() const { return int(alloc::count() - before); }
 };
 
 using Allocations = UiFixture;
