@@ -37,7 +37,6 @@ void Engine::reset() {
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     templates_ = std::make_unique<Scene>("Templates", false);
     loads_.clear();
-    loading_.clear();
     Time::reset();
     accumulator_ = 0.0;
     quitRequested_ = false;
@@ -83,40 +82,37 @@ bool Engine::loadScene(std::string_view name) {
 std::shared_ptr<SceneLoadOperation> Engine::loadSceneAsync(std::string_view name) {
     auto op = std::make_shared<SceneLoadOperation>();
     op->sceneName = std::string(name);
-    loads_.push_back(op);
-    loading_.push_back(nullptr);
+    loads_.push_back({op, nullptr});
     return op;
 }
 
 // One phase a frame: read the file (progress 0.9), then activate when allowed.
 void Engine::runPendingLoads() {
     for (size_t i = 0; i < loads_.size();) {
-        auto& op = loads_[i];
-        if (!loading_[i]) {
-            const auto file = std::filesystem::path(contentDir_) / "scenes" / (op->sceneName + ".json");
-            auto r = loadSceneFile(file, op->sceneName);
+        PendingLoad& load = loads_[i];
+        SceneLoadOperation& op = *load.op;
+        if (!load.scene) {
+            const auto file = std::filesystem::path(contentDir_) / "scenes" / (op.sceneName + ".json");
+            auto r = loadSceneFile(file, op.sceneName);
             if (!r.ok()) {
-                logLine("Scene \"", op->sceneName, "\" not loaded: ", r.errors.size(), " error(s) in ", file.string());
+                logLine("Scene \"", op.sceneName, "\" not loaded: ", r.errors.size(), " error(s) in ", file.string());
                 for (auto& e : r.errors) Log::write(e);
-                op->failed = true;
-                op->isDone = true;
+                op.failed = true;
+                op.isDone = true;
                 loads_.erase(loads_.begin() + long(i));
-                loading_.erase(loading_.begin() + long(i));
                 continue;
             }
-            loading_[i] = std::move(r.scene);
-            op->progress = 0.9f;
+            load.scene = std::move(r.scene);
+            op.progress = 0.9f;
             ++i;
             continue;
         }
-        if (op->allowSceneActivation) {
-            auto keep = op;
-            auto scene = std::move(loading_[i]);
+        if (op.allowSceneActivation) {
+            PendingLoad done = std::move(load);
             loads_.erase(loads_.begin() + long(i));
-            loading_.erase(loading_.begin() + long(i));
-            setActiveScene(std::move(scene));
-            keep->progress = 1.f;
-            keep->isDone = true;
+            setActiveScene(std::move(done.scene));
+            done.op->progress = 1.f;
+            done.op->isDone = true;
             continue;
         }
         ++i;

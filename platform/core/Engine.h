@@ -82,8 +82,11 @@ private:
     double accumulator_ = 0.0;
     std::unique_ptr<Scene> active_, persistent_, templates_;
     std::vector<EngineService*> services_;
-    std::vector<std::shared_ptr<SceneLoadOperation>> loads_;
-    std::vector<std::unique_ptr<Scene>> loading_;
+    struct PendingLoad {
+        std::shared_ptr<SceneLoadOperation> op;
+        std::unique_ptr<Scene> scene; // read, waiting for activation
+    };
+    std::vector<PendingLoad> loads_;
     std::string contentDir_ = "content";
     int targetFrameRate_ = 60;
     bool quitRequested_ = false;

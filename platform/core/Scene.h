@@ -89,7 +89,6 @@ private:
     std::vector<Component*> pendingStart_, startBatch_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
-    bool listsDirty_ = false;
 };
 
 // Copies an object with its whole subtree into a scene: every component with its fields; references
