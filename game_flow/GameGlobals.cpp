@@ -2,6 +2,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "game_flow/GameRunnerHost.h"
 #include "game_flow/GameState.h"
 #include "menus/DialogWindow.h"
 #include "platform/anim/Animator.h"
@@ -23,6 +24,7 @@
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
+#include "runner/RunnerHost.h"
 #include "runner/TouchController.h"
 #include "world/CharacterObstacle.h"
 #include "world/MovingCoin.h"
@@ -71,6 +73,7 @@ Scene& sceneOf(Component* c) { return *c->gameObject()->scene(); }
 
 void GameGlobals::awake() {
     instance = this;
+    RunnerHost::set(&gameRunnerHost());
     Engine::get().setTargetFrameRate(60);
     if (highScorePanel) highScorePanel->setActive(false);
 

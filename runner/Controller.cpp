@@ -91,6 +91,7 @@ CANOPY_REGISTER(Controller, Component) {
     t.op("scaleup1", &Controller::scaleup1);
     t.op("scaledown1", &Controller::scaledown1);
     t.op("doPlayerRun", &Controller::doPlayerRun);
+    registerContacts(t);
 }
 
 void Controller::awake() {
@@ -120,7 +121,7 @@ void Controller::awake() {
     if (characterCollider) subscribeTrigger(characterCollider->gameObject()->getComponent<ColliderTrigger>());
 
     Reset();
-    // The light pulse is started here by the effects set-up once there is a light to drive.
+    setUpEffects();
     invokeRepeating("checkoff", 1.f, 1.f);
 }
 
@@ -146,7 +147,7 @@ void Controller::subscribeTrigger(ColliderTrigger* trigger) {
 // Vertical speed, the falling flag, collider sizes and the lane-change state carry over on purpose:
 // a reset only puts the runner back at the start of the course.
 void Controller::Reset() {
-    // A selected character from the shop would be applied here through setCharacter.
+    applySelectedCharacter();
     playerX = 0.f;
     playerZ = 0.f;
     if (player) player->transform().setPosition(glm::vec3(0.f));
