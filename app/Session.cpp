@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Course.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
@@ -141,6 +142,10 @@ int runSession(const Options& o) {
         recorder->start();
     }
 
+    if (!o.courseFile.empty() && !installCourse(o.courseFile)) {
+        std::cerr << "canopy-dash: the course " << o.courseFile << " could not be read (see the lines above)\n";
+        return 2;
+    }
     // --play starts a run the way an immediate restart does; the loader would only show the menu.
     const std::string first = o.play ? "Main" : o.startScene;
     if (!engine.loadScene(first)) {

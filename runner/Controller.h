@@ -168,6 +168,9 @@ public:
     void doAnEffect(EffetcType effetc);
     void doAnCameraEffect();
     void setCharacter(GameObject* cloneCharacter);
+    // Back to running at the end of a stumble's stagger, unless the run is over or the runner is busy
+    // in the air or rolling.
+    void endStumble();
     void tweenOnUpdateCallBack(float newValue);
     void rescale();
     // The effect copies made at creation, a few per template.

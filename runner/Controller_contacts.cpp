@@ -98,6 +98,7 @@ void Controller::registerContacts(TypeBuilder<Controller>& t) {
     t.op("doAnCameraEffect", &Controller::doAnCameraEffect);
     t.op("tweenOnUpdateCallBack", &Controller::tweenOnUpdateCallBack);
     t.op("rescale", &Controller::rescale);
+    t.op("endStumble", &Controller::endStumble);
 }
 
 void Controller::OnCharacterColliderEnterTrigger(Collider* collider) {
@@ -227,6 +228,10 @@ void Controller::obstacleRules(Collider* collider, GameObject* obstacle) {
         stumble(hit.y == H::Upper ? S::FrontUpper : hit.y == H::YMiddle ? S::FrontMiddle : S::FrontLower);
     }
     traceHit(name, hit, hitResult_);
+}
+
+void Controller::endStumble() {
+    if (!isGameOver && !isJumping && !isRolling && inGamePlay()) playRunner("run");
 }
 
 Task Controller::reactivateLater(GameObject* obstacle) {
