@@ -29,7 +29,9 @@
 namespace canopy::test {
 namespace {
 
-const char* const kRunnerSounds[] = {"PlayerLand", "PlayerJump", "PlayerDuck", "PlayerRight", "PlayerLeft", "PlayerFootSteps"};
+const char* const kRunnerSounds[] = {"PlayerLand",   "PlayerJump",  "PlayerDuck",  "PlayerRight", "PlayerLeft",
+                                     "PlayerFootSteps", "PlayerStumple", "PlayerOuch1", "PlayerOuch2",
+                                     "PlayerOuch3", "PlayerOuch4", "PlayerDeath", "UIError", "UIQuestion"};
 
 // A silent one-sample clip per sound id: enough for the sound player to find and "play" it.
 const AudioClip* silentClip(std::string_view id) {
@@ -103,6 +105,8 @@ RunnerScene::RunnerScene(RunnerSceneOptions opts) {
     c->villain2Animator = villain2;
 
     s->createObject("EffetcsRoot");
+    for (const std::string& name : opts.effects)
+        if (GameObject* t = Engine::get().findTemplate(name)) c->effetcs.push_back(t);
 
     scene = s.get();
     Engine::get().setActiveScene(std::move(s));
