@@ -180,7 +180,6 @@ void Controller::setCharacter(GameObject* cloneCharacter) {
     if (playerAnimator) {
         if (!playerRuntimeAnimController.empty()) playerAnimator->setController(playerRuntimeAnimController);
         playerAnimator->applyRootMotion = false;
-        playerAnimator->play("lookAround");
     }
 
     auto* body = model->getComponent<Rigidbody>();
@@ -211,6 +210,7 @@ void Controller::setCharacter(GameObject* cloneCharacter) {
     if (!trigger) trigger = model->addComponent<ColliderTrigger>();
     subscribeTrigger(trigger);
     model->setActive(true);
+    if (playerAnimator) playerAnimator->play("lookAround");
 
     if (RunnerHost* host = RunnerHost::current()) host->setCharacterModel(model);
     destroy(cloneCharacter);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game_flow/GameGlobals.h"
+#include "game_flow/RegisterTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -105,6 +106,7 @@ RunnerScene::RunnerScene(RunnerSceneOptions opts) {
     c->villain2Animator = villain2;
 
     s->createObject("EffetcsRoot");
+    if (!opts.effects.empty()) registerAllTypes(); // the templates name components of every layer
     for (const std::string& name : opts.effects)
         if (GameObject* t = Engine::get().findTemplate(name)) c->effetcs.push_back(t);
 
