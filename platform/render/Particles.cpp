@@ -66,6 +66,10 @@ int ParticleSystem::liveCount(double now) const {
     return n;
 }
 
+void ParticleSystem::shift(const glm::vec3& delta) {
+    for (int i = 0; i < used_; ++i) particles_[size_t(i)].origin += delta;
+}
+
 void ParticleSystem::clear() {
     used_ = 0;
     next_ = 0;

@@ -51,6 +51,8 @@ public:
     void emit(const ParticleBurst& b, double now);
     int liveCount(double now) const;
     void clear();
+    // Moves every particle with the world when the world is shifted back to keep coordinates small.
+    void shift(const glm::vec3& delta);
 
     // Calls fn(model, colour, mesh, emissive) for every particle alive at `now`.
     template <class F>

@@ -108,8 +108,11 @@ TEST(CriticalMode, AGrazeWhileTheVillainsLeaveIsSurvivedAndStartsNoChase) {
 TEST(CriticalMode, OneInstance) {
     ContactScene w;
     GameObject* second = w.scene->createObject("second");
+    second->setActive(false);
     second->addComponent<CriticalModeController>();
+    second->setActive(true);
+    EXPECT_TRUE(second->isDestroyed());
     w.frames(1);
     EXPECT_EQ(CriticalModeController::instance, w.cm);
-    EXPECT_TRUE(second->isDestroyed() || !w.scene->find("second"));
+    EXPECT_EQ(w.scene->find("second"), nullptr) << "the second one takes its object with it";
 }

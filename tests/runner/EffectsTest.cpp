@@ -172,12 +172,14 @@ TEST(Character, SetCharacterReplacesAHiddenModelAndRewiresTheRunner) {
     GameObject* old = w.model;
     old->setActive(false); // hidden, as after a tutorial crash
     w.c->setCharacter(copy);
+    EXPECT_TRUE(old->isDestroyed());
+    EXPECT_TRUE(copy->isDestroyed()) << "the copy handed in is consumed";
     w.frames(1);
 
     GameObject* now = w.player->find("playerController");
     ASSERT_NE(now, nullptr);
     EXPECT_NE(now, old);
-    EXPECT_TRUE(old->isDestroyed() || w.player->childCount() == 1);
+    EXPECT_EQ(w.player->childCount(), 1u);
     EXPECT_TRUE(now->activeInHierarchy());
     EXPECT_EQ(w.globals->playerController, now);
     EXPECT_EQ(w.c->playerAnimator, now->getComponent<Animator>());
@@ -197,7 +199,6 @@ TEST(Character, SetCharacterReplacesAHiddenModelAndRewiresTheRunner) {
     ASSERT_NE(relay, nullptr);
     EXPECT_EQ(w.c->characterColliderTrigger, relay);
     EXPECT_EQ(relay->OnEnter.size(), 1u);
-    EXPECT_TRUE(copy->isDestroyed()) << "the copy handed in is consumed";
 
     // The new capsule feels contacts.
     w.obstacle("crate", {-2.8f, 0, 30}, {2.8f, 3, 34});
