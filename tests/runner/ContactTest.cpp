@@ -114,7 +114,9 @@ TEST(ObstacleRules, StumbleDeathOrNothingByWhereAndHow) {
 
         EXPECT_EQ(w.c->trackIndexTarget, k.laneAfter) << k.what;
         EXPECT_EQ(w.hitResults(), std::vector<std::string>{k.result}) << k.what;
-        if (*k.log) EXPECT_TRUE(w.logged(k.log)) << k.what;
+        if (*k.log) {
+            EXPECT_TRUE(w.logged(k.log)) << k.what;
+        }
         const bool dead = std::string(k.result) == "death";
         EXPECT_EQ(w.c->isGameOver, dead) << k.what;
         EXPECT_EQ(w.tally->gameOvers, dead ? 1 : 0) << k.what;
@@ -123,8 +125,11 @@ TEST(ObstacleRules, StumbleDeathOrNothingByWhereAndHow) {
         EXPECT_EQ(w.tally->stumbles, stumbled ? 1 : 0) << k.what;
         EXPECT_EQ(w.soundCount("PlayerStumple"), stumbled ? 1 : 0) << k.what;
         EXPECT_EQ(w.soundCount("PlayerDeath"), dead ? 1 : 0) << k.what;
-        if (dead) EXPECT_EQ(w.tally->order, (std::vector<std::string>{"stumble", "gameOver"})) << k.what;
-        if (stumbled && !dead) EXPECT_EQ(w.cm->currentState, CriticalModeState::onEnter) << k.what;
+        if (dead) {
+            EXPECT_EQ(w.tally->order, (std::vector<std::string>{"stumble", "gameOver"})) << k.what;
+        } else if (stumbled) {
+            EXPECT_EQ(w.cm->currentState, CriticalModeState::onEnter) << k.what;
+        }
     }
 }
 
