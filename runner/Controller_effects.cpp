@@ -66,6 +66,18 @@ void traceEffect(const std::string& id) {
     if (Trace::enabled()) Trace::emit({{"event", "effect"}, {"id", id}});
 }
 
+// A parked copy brought to life at `pos` (its enable step attaches it where its ID says), or a fresh
+// copy when the pool has none left.
+GameObject* spawnCopy(EffectPool* pool, GameObject* tmpl, const glm::vec3& pos) {
+    if (GameObject* c = pool ? pool->take(tmpl) : nullptr) {
+        c->transform().setPosition(pos);
+        c->transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
+        c->setParent(nullptr, true);
+        return c;
+    }
+    return instantiate(*tmpl, pos, glm::quat(1.f, 0.f, 0.f, 0.f));
+}
+
 } // namespace
 
 void Controller::setUpEffects() {
@@ -76,18 +88,6 @@ void Controller::setUpEffects() {
         effectPool_->fill(effetcs, kCopiesPerEffect);
     }
     startLightTween(exampleInt, exampleInt2, times, int(Ease::QuadOut));
-}
-
-// A parked copy brought to life at `pos` (its enable step attaches it where its ID says), or a fresh
-// copy when the pool has none left.
-static GameObject* spawnCopy(EffectPool* pool, GameObject* tmpl, const glm::vec3& pos) {
-    if (GameObject* c = pool ? pool->take(tmpl) : nullptr) {
-        c->transform().setPosition(pos);
-        c->transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
-        c->setParent(nullptr, true);
-        return c;
-    }
-    return instantiate(*tmpl, pos, glm::quat(1.f, 0.f, 0.f, 0.f));
 }
 
 void Controller::doAnEffect(EffetcType effetc) {

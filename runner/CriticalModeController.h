@@ -21,6 +21,7 @@ enum class CriticalModeState { Idle = 0, onEnter = 1, onExit = 2 };
 class CriticalModeController : public Component {
     CANOPY_COMPONENT(CriticalModeController)
 public:
+    using CriticalModeState = ::canopy::CriticalModeState; // also readable as a nested name
     static inline CriticalModeController* instance = nullptr;
     static CriticalModeController* Instance() { return instance; }
 
