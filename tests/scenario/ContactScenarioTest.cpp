@@ -63,3 +63,29 @@ TEST(ContactScenario, AGrazeStartsTheChaseAndASecondHitDuringItEndsTheRun) {
     EXPECT_EQ(hits[1]["name"], "barrier_up");
     EXPECT_TRUE(r.at(died + 0.1)["gameOver"].get<bool>());
 }
+
+// Rolling under the high bar survives the chase: it runs out after about 5 s, the villains drop back
+// and are hidden when their retreat is over (the scene's wiring of the chase).
+TEST(ContactScenario, TheChaseRunsOutAndTheVillainsLeave) {
+    Game g;
+    Outcome r = g.play("--play --seconds 20 " + kCourse, "9.0 key tap Up\n12.3 key tap Right\n16.55 key tap Down\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    ASSERT_EQ(results(r), std::vector<std::string>{"stumble"}) << r.output;
+    double enter = -1, exit = -1, idle = -1;
+    std::string prev = "Idle";
+    for (auto& f : r.frames) {
+        const std::string c = f["critical"];
+        if (c != prev) {
+            if (c == "onEnter") enter = f["t"];
+            else if (c == "onExit") exit = f["t"];
+            else if (c == "Idle" && exit > 0) idle = f["t"];
+            prev = c;
+        }
+    }
+    ASSERT_GT(enter, 0);
+    ASSERT_GT(exit, 0);
+    ASSERT_GT(idle, 0);
+    EXPECT_NEAR(exit - enter, 4.95, 0.1) << "5 s at 38, a little less as the speed rose";
+    EXPECT_NEAR(idle - exit, 1.5, 0.05) << "the villains' retreat";
+    EXPECT_FALSE(r.frames.back()["gameOver"].get<bool>());
+}
