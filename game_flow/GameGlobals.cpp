@@ -71,6 +71,7 @@ Scene& sceneOf(Component* c) { return *c->gameObject()->scene(); }
 
 void GameGlobals::awake() {
     instance = this;
+    RunControl::setCurrent(this);
     Engine::get().setTargetFrameRate(60);
     if (highScorePanel) highScorePanel->setActive(false);
 
@@ -105,10 +106,14 @@ void GameGlobals::awake() {
     achievements = getComponent<Achievements>();
     powerupController = getComponent<PowerupController>();
     touchController = getComponent<TouchController>();
+    if (controller) controller->setSwipeDetector(touchController);
 }
+
+const RunnerView* GameGlobals::runnerView() const { return controller; }
 
 void GameGlobals::onDestroy() {
     if (instance == this) instance = nullptr;
+    RunControl::clearCurrent(this);
 }
 
 void GameGlobals::onApplicationQuit() {

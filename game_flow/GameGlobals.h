@@ -6,6 +6,7 @@
 
 #include "menus/DialogTypes.h"
 #include "platform/core/Component.h"
+#include "presentation/RunControl.h"
 
 namespace canopy {
 
@@ -20,7 +21,7 @@ class TouchController;
 class GameState;
 class PanelTween;
 
-class GameGlobals : public Component {
+class GameGlobals : public Component, public RunControl {
     CANOPY_COMPONENT(GameGlobals)
 public:
     static inline GameGlobals* instance = nullptr;
@@ -57,7 +58,10 @@ public:
     void onApplicationQuit() override;
     void onDestroy() override;
 
-    bool isInGamePlay() const;
+    bool isInGamePlay() const override;
+    const std::string& gameStateName() const override { return currentGameState; }
+    AudioController* soundPlayer() const override { return audioController; }
+    const RunnerView* runnerView() const override;
     bool isInCriticalMode() const { return false; }
     bool isInDeathScene() const { return false; }
     void ResetGame();

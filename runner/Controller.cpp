@@ -6,7 +6,6 @@
 
 #include <glm/vec3.hpp>
 
-#include "game_flow/GameGlobals.h"
 #include "platform/anim/Animator.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
@@ -16,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/time/Time.h"
 #include "presentation/AudioController.h"
+#include "presentation/RunControl.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/CriticalModeController.h"
 
@@ -306,7 +306,7 @@ void Controller::doRoll() {
 // Outside play the roll stays in effect until the next swipe ends it.
 Task Controller::rollDisabler() {
     co_await waitSeconds(0.8f);
-    if (GameGlobals::instance && GameGlobals::instance->isInGamePlay()) EndRoll();
+    if (RunControl::current() && RunControl::current()->isInGamePlay()) EndRoll();
 }
 
 void Controller::EndRoll() {
@@ -342,13 +342,13 @@ void Controller::playRunner(const char* state) {
 }
 
 void Controller::playSound(const char* id) {
-    if (GameGlobals::instance && GameGlobals::instance->audioController)
-        GameGlobals::instance->audioController->playSound(id, false);
+    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
+        audio->playSound(id, false);
 }
 
 void Controller::stopSound(const char* id) {
-    if (GameGlobals::instance && GameGlobals::instance->audioController)
-        GameGlobals::instance->audioController->stopSound(id, false);
+    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
+        audio->stopSound(id, false);
 }
 
 } // namespace canopy

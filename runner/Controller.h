@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
+#include "presentation/RunnerView.h"
 #include "runner/TouchController.h"
 
 namespace canopy {
@@ -29,7 +30,7 @@ class CharacterMover;
 class Collider;
 class ColliderTrigger;
 
-class Controller : public Component {
+class Controller : public Component, public RunnerView {
     CANOPY_COMPONENT(Controller)
 public:
     // The speed curve: linear from `start` to `end` over `accelerationTime` seconds of running.
@@ -120,6 +121,15 @@ public:
     void ForceChangeTrack(int movement, float duration);
     static float Bell(float x);
 
+    // What the presentation services read of the runner.
+    bool runnerEnabled() const override { return enabled(); }
+    bool runnerJumping() const override { return isJumping; }
+    bool runnerAirborne() const override { return isJumping || isFalling; }
+
+    // The swipe detector whose swipes the input step takes; the run controller hands it over when it
+    // is created.
+    void setSwipeDetector(TouchController* detector) { swipes_ = detector; }
+
     // ---- Contacts, effects, character ----
     void OnCharacterColliderEnterTrigger(Collider* collider);
     void OnCharacterColliderExit(Collider* collider);
@@ -160,6 +170,7 @@ private:
     static void playSound(const char* id);
     static void stopSound(const char* id);
 
+    TouchController* swipes_ = nullptr;
     TaskHandle rollEnd_;   // the pending roll end
     TaskHandle laneTween_; // the lane tween a new request stops
     std::array<LaneTween, 4> laneTweens_{};

@@ -1,0 +1,37 @@
+#pragma once
+// What the game's lower layers (presentation, world, runner, power-ups, menus) may ask of the run
+// controller, which sits in the game flow above them all. The run controller implements this and
+// registers itself when it is created; until then, and after it is gone, current() is null and the
+// callers skip the step, as they do for any missing component.
+#include <string>
+
+namespace canopy {
+
+class AudioController;
+class RunnerView;
+
+class RunControl {
+public:
+    static RunControl* current() { return current_; }
+
+    // True only while a run is in play (the game state "OnGameRunning").
+    virtual bool isInGamePlay() const = 0;
+    // The name of the current game state; empty until the first state has run.
+    virtual const std::string& gameStateName() const = 0;
+    // The sound player of the game scene, or null.
+    virtual AudioController* soundPlayer() const = 0;
+    // The runner as the presentation services see it, or null.
+    virtual const RunnerView* runnerView() const = 0;
+
+protected:
+    ~RunControl() = default;
+    static void setCurrent(RunControl* c) { current_ = c; }
+    static void clearCurrent(RunControl* c) {
+        if (current_ == c) current_ = nullptr;
+    }
+
+private:
+    static inline RunControl* current_ = nullptr;
+};
+
+} // namespace canopy
