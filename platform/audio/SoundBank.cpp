@@ -102,12 +102,12 @@ SoundBank::SoundBank() {
     work();
     for (std::thread& h : helpers) h.join();
 
-    m_clips.reserve(kCount);
+    clips_.reserve(kCount);
     for (size_t i = 0; i < kCount; ++i)
-        m_clips.push_back(
+        clips_.push_back(
             std::make_unique<AudioClip>(std::string(kRecipes[i].info.id), std::move(rendered[i]), kSampleRate));
-    m_buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    logLine("Audio: ", m_clips.size(), " sounds synthesized in ", int(m_buildSeconds * 1000 + 0.5), " ms");
+    buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    logLine("Audio: ", clips_.size(), " sounds synthesized in ", int(buildSeconds_ * 1000 + 0.5), " ms");
 }
 
 SoundBank::~SoundBank() = default;
@@ -127,7 +127,7 @@ const SoundInfo* SoundBank::info(std::string_view id) {
 
 const AudioClip* SoundBank::find(std::string_view id) const {
     for (size_t i = 0; i < kTable.size(); ++i)
-        if (kTable[i].id == id) return m_clips[i].get();
+        if (kTable[i].id == id) return clips_[i].get();
     return nullptr;
 }
 

@@ -46,11 +46,11 @@ public:
     const AudioClip* find(std::string_view id) const;
 
     // Wall-clock time the synthesis took, for the start-up log.
-    double buildSeconds() const { return m_buildSeconds; }
+    double buildSeconds() const { return buildSeconds_; }
 
 private:
-    std::vector<std::unique_ptr<AudioClip>> m_clips; // in table() order
-    double m_buildSeconds = 0;
+    std::vector<std::unique_ptr<AudioClip>> clips_; // in table() order
+    double buildSeconds_ = 0;
 };
 
 } // namespace canopy

@@ -15,10 +15,10 @@ class LogCatcher {
 public:
     LogCatcher() {
         Log::setEchoToStderr(false);
-        m_token = Log::subscribe([this](std::string_view l) { lines.emplace_back(l); });
+        token_ = Log::subscribe([this](std::string_view l) { lines.emplace_back(l); });
     }
     ~LogCatcher() {
-        Log::unsubscribe(m_token);
+        Log::unsubscribe(token_);
         Log::setEchoToStderr(true);
     }
     bool has(std::string_view part) const {
@@ -29,7 +29,7 @@ public:
     std::vector<std::string> lines;
 
 private:
-    int m_token = 0;
+    int token_ = 0;
 };
 
 inline std::unique_ptr<AudioClip> sineClip(const std::string& name, double seconds, int rate = 22050) {
