@@ -16,13 +16,12 @@ double clock() { return std::round(Time::timeAsDouble() * 1e6) / 1e6; }
 
 TraceWriter::~TraceWriter() { close(); }
 
-bool TraceWriter::open(const std::string& path, FrameFields fields) {
+bool TraceWriter::open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
         logLine("Trace file ", path, " cannot be written; no trace");
         return false;
     }
-    fields_ = std::move(fields);
     Trace::setSink([this](const nlohmann::ordered_json& e) { event(e); });
     Store::get().setWriteListener([this](std::string_view key, int value) {
         event({{"event", "store"}, {"key", key}, {"value", value}});
@@ -44,7 +43,7 @@ void TraceWriter::event(nlohmann::ordered_json e) {
 void TraceWriter::frameDone() {
     if (!file_) return;
     nlohmann::ordered_json j = {{"frame", Time::frameCount()}, {"t", clock()}};
-    if (fields_) fields_(j);
+    Trace::writeFrameFields(j);
     writeLine(j);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // Writes the run trace: one JSON object per line; a line per frame and the events as they happen.
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,9 +9,10 @@ namespace canopy::app {
 
 class TraceWriter {
 public:
-    using FrameFields = std::function<void(nlohmann::ordered_json&)>;
     ~TraceWriter();
-    bool open(const std::string& path, FrameFields fields);
+    // Every frame line holds the frame, the clock and the fields the traced components add
+    // (Trace::addFrameFields).
+    bool open(const std::string& path);
     void frameDone();
     void event(nlohmann::ordered_json e);
     void close();
@@ -21,7 +21,6 @@ public:
 private:
     void writeLine(const nlohmann::ordered_json& j);
     std::FILE* file_ = nullptr;
-    FrameFields fields_;
     int logToken_ = 0;
     bool inLog_ = false;
 };

@@ -4,6 +4,8 @@
 // key, and offers the operations the game states' callback lists call to move a run along.
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "menus/DialogTypes.h"
 #include "platform/core/Component.h"
 #include "presentation/RunControl.h"
@@ -84,6 +86,8 @@ public:
 
     // The game states write the current state through here (the trace hears every change).
     void setCurrentGameState(const std::string& name);
+    // The current state's name in every trace frame line (empty before the game scene is there).
+    static void traceFields(nlohmann::ordered_json& frame);
 
 private:
     Task movePlayerToLastPosition();

@@ -119,8 +119,8 @@ void AudioController::muteGame(bool isMuted) {
         else playSound(id, true);
     };
     act("AmbianceJungle");
-    if (state == "OnOpeningScene") act("MusicStart");
-    else if (state == "onPauseGame") act("MusicPause");
+    if (state == GameStateName::openingScene) act("MusicStart");
+    else if (state == GameStateName::pauseGame) act("MusicPause");
 }
 
 void AudioController::handlePause(bool isPaused) {

@@ -4,11 +4,20 @@
 // registers itself when it is created; until then, and after it is gone, current() is null and the
 // callers skip the step, as they do for any missing component.
 #include <string>
+#include <string_view>
 
 namespace canopy {
 
 class AudioController;
 class RunnerView;
+
+// The game-state names that code compares with; every other state is named by the scene alone.
+namespace GameStateName {
+inline constexpr std::string_view openingScene = "OnOpeningScene"; // the main menu
+inline constexpr std::string_view gameRunning = "OnGameRunning";   // a run in play
+inline constexpr std::string_view pauseGame = "onPauseGame";       // the pause screen
+inline constexpr std::string_view gameOver = "onGameOver";         // the run has ended
+} // namespace GameStateName
 
 class RunControl {
 public:

@@ -10,6 +10,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
@@ -22,6 +23,7 @@
 namespace canopy {
 
 CANOPY_REGISTER(Controller, Component) {
+    Trace::addFrameFields(&Controller::traceFields);
     t.field("player", &Controller::player);
     t.field("characterController", &Controller::characterController);
     t.field("characterCollider", &Controller::characterCollider);
@@ -154,7 +156,7 @@ void Controller::Reset() {
     timeEplased = 0.f;
     undecidedTime_ = 0.f;
     currentLevelSpeed = Accelerate(0.f);
-    trackSpacing = 6.f;
+    trackSpacing = laneWidth;
     trackIndex = 0;
     trackIndexTarget = 0;
     trackIndexPosition = 0.f;
@@ -234,7 +236,7 @@ void Controller::UpdateFunction() {
 float Controller::ApplyZMovement(float dt) {
     if (!arxise) return 0.f;
     playerZ += currentLevelSpeed * dt;
-    if (playerAnimator) playerAnimator->setSpeed(currentLevelSpeed / 38.f);
+    if (playerAnimator) playerAnimator->setSpeed(currentLevelSpeed / speed.start);
     return playerZ - player->transform().position().z;
 }
 
@@ -285,15 +287,7 @@ void Controller::doJump() {
 void Controller::doRoll() {
     if (isRolling) return;
     isRolling = true;
-    const glm::vec3 lowCenter(0.f, 0.74f, 0.04f);
-    if (characterController) {
-        characterController->height = 1.4f;
-        characterController->center = lowCenter;
-    }
-    if (characterCollider) {
-        characterCollider->height = 1.4f;
-        characterCollider->center = lowCenter;
-    }
+    setCapsule(rolledCapsule);
     // In the air a roll drives the runner down at once; from high up, very hard.
     verticalSpeed = getTransitionFromHeight() ? -250.f : -CalculateJumpVerticalSpeed(jumpHeight);
     playRunner("roll");
@@ -313,15 +307,7 @@ void Controller::EndRoll() {
     // Rise first so that growing back to full height does not sink the capsule into the ground.
     const bool moverOn = characterController && characterController->enabled();
     if (moverOn) (void)characterController->move(glm::vec3(0.f, 2.f, 0.f));
-    const glm::vec3 fullCenter(0.f, 1.75f, 0.04f);
-    if (characterController) {
-        characterController->height = 3.5f;
-        characterController->center = fullCenter;
-    }
-    if (characterCollider) {
-        characterCollider->height = 3.5f;
-        characterCollider->center = fullCenter;
-    }
+    setCapsule(standingCapsule);
     if (moverOn) (void)characterController->move(glm::vec3(0.f, -2.f, 0.f));
     isRolling = false;
     if (!isJumping) {
@@ -335,6 +321,17 @@ void Controller::playVillainAnimation(std::string animName) {
     if (!cm || cm->currentState != CriticalModeState::onEnter) return;
     if (villain1Animator) villain1Animator->play(animName);
     if (villain2Animator) villain2Animator->play(animName);
+}
+
+void Controller::setCapsule(const CapsuleShape& shape) {
+    if (characterController) {
+        characterController->height = shape.height;
+        characterController->center = shape.center;
+    }
+    if (characterCollider) {
+        characterCollider->height = shape.height;
+        characterCollider->center = shape.center;
+    }
 }
 
 void Controller::playRunner(const char* state) {

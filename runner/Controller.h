@@ -18,6 +18,9 @@
 #include <array>
 #include <string>
 
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/Component.h"
 #include "presentation/RunnerView.h"
 #include "runner/TouchController.h"
@@ -45,8 +48,17 @@ public:
     static inline Controller* instance = nullptr;
     static Controller* Instance() { return instance; }
 
-    // Lane width used by the hit analysis.
+    // Lane width: the distance between lane centres, for the lanes themselves (trackSpacing starts
+    // at it) and for the hit analysis.
     static inline float laneWidth = 6.f;
+
+    // The runner's capsule, the same for the mover and the trigger: standing, and rolled up low.
+    struct CapsuleShape {
+        float height;
+        glm::vec3 center;
+    };
+    static inline const CapsuleShape standingCapsule{3.5f, glm::vec3(0.f, 1.75f, 0.04f)};
+    static inline const CapsuleShape rolledCapsule{1.4f, glm::vec3(0.f, 0.74f, 0.04f)};
 
     // ---- Movement ----
     GameObject* player = nullptr;
@@ -69,8 +81,8 @@ public:
     float verticalFallSpeedLimit = -1.f;
     float gravity = 100.f;
     float jumpHeight = 10.f;
-    float trackSpacing = 6.f;
-    float currentLevelSpeed = 38.f;
+    float trackSpacing = laneWidth;
+    float currentLevelSpeed = Acceleration{}.start;
     Acceleration speed; // fixed by construction, not a scene setting
     float playerX = 0.f; // target x, driven by the lane tween
     float playerZ = 0.f;
@@ -137,6 +149,9 @@ public:
     void doAnEffect(EffetcType effetc);
     void setCharacter(GameObject* cloneCharacter);
 
+    // The runner's fields of the trace frame line (Controller_trace.cpp).
+    static void traceFields(nlohmann::ordered_json& frame);
+
     void cageopen();
     void xronome();
     void scaleup1();
@@ -167,6 +182,7 @@ private:
     LaneTween& freeLaneTween();
     void subscribeTrigger(ColliderTrigger* trigger);
     void playRunner(const char* state);
+    void setCapsule(const CapsuleShape& shape);
     static void playSound(const char* id);
     static void stopSound(const char* id);
 
