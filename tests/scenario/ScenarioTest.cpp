@@ -144,6 +144,9 @@ TEST(Scenario, TheSameSeedAndInputGiveTheSameRun) {
     Game g;
     Outcome a = g.play("--play --seconds 8", kMoves);
     Outcome b = g.play("--play --seconds 8", kMoves);
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    ASSERT_EQ(a.frames.size(), 480u) << "two empty traces would be equal too";
     ASSERT_EQ(a.frames.size(), b.frames.size());
     for (size_t i = 0; i < a.frames.size(); ++i) ASSERT_EQ(a.frames[i], b.frames[i]) << "frame " << i;
 }
@@ -151,9 +154,16 @@ TEST(Scenario, TheSameSeedAndInputGiveTheSameRun) {
 TEST(Scenario, ProgressSurvivesARestart) {
     Game g;
     Outcome first = g.play("--seconds 1");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto wroteFirstStart = [](const Outcome& o) {
+        const auto stores = o.eventsOf("store");
+        return std::any_of(stores.begin(), stores.end(), [](const nlohmann::json& e) { return e["key"] == "firstStart"; });
+    };
+    ASSERT_TRUE(wroteFirstStart(first)) << "a fresh install writes its defaults";
     Outcome second = g.play("--seconds 1");
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    for (auto& e : second.eventsOf("store")) EXPECT_NE(e["key"], "firstStart");
+    ASSERT_FALSE(second.frames.empty()) << "an empty trace would pass the check below";
+    EXPECT_FALSE(wroteFirstStart(second));
 }
 
 TEST(Scenario, BadOptionsAndScriptsAreRefusedWithCodeTwo) {

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SceneFile.h"
+#include "tests/support/LogCapture.h"
 
 using namespace canopy;
 using namespace canopy::test;
@@ -93,12 +94,9 @@ TEST(CallbackListTest, FaultIsLoggedAndListGoesOn) {
     list.add(p, "ping");
     list.add(p, "fail");
     list.add(p, "say", {std::string("after")});
-    std::vector<std::string> logged;
-    int token = Log::subscribe([&](std::string_view l) { logged.emplace_back(l); });
-    Log::setEchoToStderr(false);
+    test::LogCapture capture;
+    std::vector<std::string>& logged = capture.lines;
     list.invoke();
-    Log::setEchoToStderr(true);
-    Log::unsubscribe(token);
     EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable", "p.ping", "p.say:after"}));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("o.Probe.fail failed: boom"), std::string::npos) << logged[0];

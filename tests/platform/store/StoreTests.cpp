@@ -1,6 +1,7 @@
 #include "platform/store/Store.h"
 
 #include "platform/base/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +48,8 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
         dir = root / "data";
-        canopy::Log::setEchoToStderr(false);
-        token = canopy::Log::subscribe([this](std::string_view l) { lines.emplace_back(l); });
     }
     void TearDown() override {
-        canopy::Log::unsubscribe(token);
-        canopy::Log::setEchoToStderr(true);
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(root, ec);
              it != fs::recursive_directory_iterator(); ++it)
@@ -65,11 +62,7 @@ protected:
     fs::path bak() const { return dir / "store.json.bak"; }
     fs::path tmp() const { return dir / "store.json.tmp"; }
 
-    size_t linesContaining(std::string_view what) const {
-        size_t n = 0;
-        for (const auto& l : lines) n += l.find(what) != std::string::npos;
-        return n;
-    }
+    size_t linesContaining(std::string_view what) const { return size_t(capture_.count(what)); }
 
     // A store on disk whose backup holds {"coins": 1} and whose file holds {"coins": 2}.
     void commitTwoGenerations() {
@@ -82,8 +75,8 @@ protected:
     }
 
     fs::path root, dir;
-    int token = 0;
-    std::vector<std::string> lines;
+    canopy::test::LogCapture capture_;
+    std::vector<std::string>& lines = capture_.lines;
 };
 
 TEST_F(StoreTest, FirstStartWritesSurviveARestart) {
