@@ -20,8 +20,8 @@ function(canopy_expose target scope)
 endfunction()
 
 # canopy_module(NAME DIRS dir... DEPS target...)
-# A static library made of every .cpp in the given folders (relative to the calling folder); its
-# headers are those folders, and it sees only its own headers and those of DEPS.
+# A static library made of every .cpp in the given folders and their subfolders (relative to the
+# calling folder); its headers are those folders, and it sees only its own headers and those of DEPS.
 function(canopy_module name)
   cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
   if(NOT M_DIRS)
@@ -30,7 +30,7 @@ function(canopy_module name)
   set(srcs)
   set(rel_dirs)
   foreach(d IN LISTS M_DIRS)
-    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
     get_filename_component(abs ${CMAKE_CURRENT_SOURCE_DIR}/${d} ABSOLUTE)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})

@@ -16,6 +16,7 @@
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
 #include "presentation/GroundShadow.h"
+#include "presentation/sounds/GameSounds.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
@@ -36,6 +37,7 @@ void registerAllTypes() {
     registerUiTypes();
     registerRenderTypes();
     registerAdsTypes();
+    registerGameSounds();
 
     GameGlobals::staticType();
     GameState::staticType();

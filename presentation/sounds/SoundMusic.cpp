@@ -4,7 +4,7 @@
 // a bass and pad that follow the chords, and a drum grid. The loops are rendered on a looping
 // Track, so tails that ring past the last bar land on the first one and the seam is inaudible.
 // "MusicScore" alone is finite: it ends on a held chord.
-#include "platform/audio/SoundRecipes.h"
+#include "presentation/sounds/SoundRecipes.h"
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
