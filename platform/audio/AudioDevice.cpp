@@ -176,33 +176,31 @@ void AudioDevice::setMasterGain(float gain) {
     if (hasMixer()) alListenerf(AL_GAIN, masterGain_);
 }
 
-void AudioDevice::attach(AudioVoice* v) {
-    v->prev_ = nullptr;
-    v->next_ = voices_;
-    if (voices_) voices_->prev_ = v;
-    voices_ = v;
+template <class T>
+void AudioDevice::linkFront(T*& head, T* n) {
+    n->prev_ = nullptr;
+    n->next_ = head;
+    if (head) head->prev_ = n;
+    head = n;
 }
 
-void AudioDevice::detach(AudioVoice* v) {
-    if (v->prev_) v->prev_->next_ = v->next_;
-    else if (voices_ == v) voices_ = v->next_;
-    if (v->next_) v->next_->prev_ = v->prev_;
-    v->prev_ = v->next_ = nullptr;
+template <class T>
+void AudioDevice::unlink(T*& head, T* n) {
+    if (n->prev_) n->prev_->next_ = n->next_;
+    else if (head == n) head = n->next_;
+    if (n->next_) n->next_->prev_ = n->prev_;
+    n->prev_ = n->next_ = nullptr;
 }
 
-void AudioDevice::attach(AudioClip* c) {
-    c->prev_ = nullptr;
-    c->next_ = clips_;
-    if (clips_) clips_->prev_ = c;
-    clips_ = c;
-}
+void AudioDevice::attach(AudioVoice* v) { linkFront(voices_, v); }
+
+void AudioDevice::detach(AudioVoice* v) { unlink(voices_, v); }
+
+void AudioDevice::attach(AudioClip* c) { linkFront(clips_, c); }
 
 void AudioDevice::detach(AudioClip* c) {
     for (AudioVoice* v = voices_; v; v = v->next_) v->clipDying(c);
-    if (c->prev_) c->prev_->next_ = c->next_;
-    else if (clips_ == c) clips_ = c->next_;
-    if (c->next_) c->next_->prev_ = c->prev_;
-    c->prev_ = c->next_ = nullptr;
+    unlink(clips_, c);
 }
 
 unsigned AudioDevice::makeSource() {

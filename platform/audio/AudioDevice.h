@@ -77,6 +77,11 @@ private:
     void detach(AudioVoice* v);
     void attach(AudioClip* c);
     void detach(AudioClip* c);
+    // Voices and clips sit on intrusive doubly linked lists (their prev_ and next_).
+    template <class T>
+    static void linkFront(T*& head, T* n);
+    template <class T>
+    static void unlink(T*& head, T* n);
     // 0 when OpenAL is not running or has no source left; the voice then tracks itself.
     unsigned makeSource();
     void releaseSource(unsigned source);
