@@ -153,6 +153,8 @@ void Controller::Reset() {
     playerZ = 0.f;
     if (player) player->transform().setPosition(glm::vec3(0.f));
     startTime = Time::time();
+    offSince_ = isActiveAndEnabled() ? -1.f : Time::time(); // a run reset while off starts when it is back
+    countdownHeld_ = nullptr;
     timeEplased = 0.f;
     undecidedTime_ = 0.f;
     currentLevelSpeed = Accelerate(0.f);
@@ -168,6 +170,17 @@ void Controller::Reset() {
 void Controller::update() {
     UpdateAcceleration();
     UpdateControls();
+}
+
+void Controller::onDisable() { offSince_ = Time::time(); }
+
+void Controller::onEnable() {
+    if (offSince_ >= 0.f) startTime += Time::time() - offSince_;
+    offSince_ = -1.f;
+    if (auto held = countdownHeld_) {
+        countdownHeld_ = nullptr;
+        (this->*held)();
+    }
 }
 
 void Controller::fixedUpdate() {

@@ -111,6 +111,8 @@ public:
     void awake() override;
     void update() override;
     void fixedUpdate() override;
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
     void Reset();
@@ -191,6 +193,11 @@ private:
     TaskHandle laneTween_; // the lane tween a new request stops
     std::array<LaneTween, 4> laneTweens_{};
     unsigned laneTweenSerial_ = 0;
+    // While the component is off (the pause screen, the menus) the run stands still: the time it was
+    // off is taken out of the speed curve when it comes back, and a countdown step that falls due
+    // meanwhile waits for it.
+    float offSince_ = -1.f;
+    void (Controller::*countdownHeld_)() = nullptr;
     int stepsSinceFrame_ = 0;   // physics steps since the last speed update
     float undecidedTime_ = 0.f; // frames without a step, not yet counted as running or stall
 };

@@ -1,0 +1,71 @@
+// The runner across the start and the pauses of a run: the speed curve and the start countdown
+// stand still while the runner component is off (the pause screen), and every run starts afresh.
+#include <gtest/gtest.h>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "runner/Controller.h"
+#include "tests/runner/RunnerScene.h"
+
+using namespace canopy;
+using canopy::test::RunnerScene;
+
+namespace {
+constexpr int kFramesPerSecond = 60;
+} // namespace
+
+// The pause state switches the runner component off; a long pause must not count as running.
+TEST(RunStart, APauseDoesNotRaiseTheSpeed) {
+    RunnerScene w;
+    w.settle();
+    Controller* c = w.c;
+    w.frames(10 * kFramesPerSecond);
+    const float before = c->currentLevelSpeed;
+    ASSERT_GT(before, 38.5f) << "the runner ran for 10 s";
+
+    c->setEnabled(false);
+    w.frames(100 * kFramesPerSecond);
+    c->setEnabled(true);
+    w.frames(2);
+    EXPECT_NEAR(c->currentLevelSpeed, before, 0.02f) << "100 s of pause taken for running";
+    w.frames(10 * kFramesPerSecond);
+    EXPECT_NEAR(c->currentLevelSpeed, before + 0.135f * 10.f, 0.05f) << "and the curve goes on from there";
+}
+
+// A run reset while the runner is off (the menu, then PLAY) starts at the start speed.
+TEST(RunStart, AResetWhileOffStartsTheCurveWhenTheRunnerIsBack) {
+    RunnerScene w;
+    w.settle();
+    Controller* c = w.c;
+    c->setEnabled(false);
+    w.frames(5 * kFramesPerSecond);
+    c->Reset();
+    w.frames(5 * kFramesPerSecond);
+    c->setEnabled(true);
+    w.frames(kFramesPerSecond);
+    EXPECT_NEAR(c->currentLevelSpeed, 38.f + 0.135f, 0.02f);
+}
+
+// Pausing during the start countdown holds it: the run is not released unseen behind the pause
+// screen, and after resuming the countdown still runs before the runner goes.
+TEST(RunStart, APauseHoldsTheStartCountdown) {
+    RunnerScene w;
+    w.settle();
+    Controller* c = w.c;
+    c->tex = w.scene->createObject("Countdown");
+    c->arxise = false; // as the game scene starts
+    c->xronome();
+    w.frames(kFramesPerSecond + 6); // 1.1 s into the 4 s countdown
+    ASSERT_FALSE(c->arxise);
+
+    c->setEnabled(false);
+    w.frames(10 * kFramesPerSecond);
+    EXPECT_FALSE(c->arxise) << "the countdown ran out during the pause";
+
+    c->setEnabled(true);
+    w.frames(2 * kFramesPerSecond);
+    EXPECT_FALSE(c->arxise) << "the rest of the countdown still shows after the pause";
+    EXPECT_NEAR(w.playerPos().z, 0.f, 0.01f);
+    w.frames(kFramesPerSecond);
+    EXPECT_TRUE(c->arxise);
+}
