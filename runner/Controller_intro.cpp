@@ -31,7 +31,10 @@ void Controller::pulse(float to, const char* next) {
     Tweener::get().scaleTo(tex, glm::vec3(to, to, z), 0.5f, Ease::Linear, this, next);
 }
 
+// The countdown holds the runner until it releases it, in every run: the previous run's countdown
+// left the forward run on.
 void Controller::xronome() {
+    arxise = false;
     pulse(2.4f, "scaledown1");
     timee = 3;
 }

@@ -69,3 +69,19 @@ TEST(RunStart, APauseHoldsTheStartCountdown) {
     w.frames(kFramesPerSecond);
     EXPECT_TRUE(c->arxise);
 }
+
+// PLAY AGAIN after a run that had released the forward run: the new run waits for its countdown.
+TEST(RunStart, EveryRunWaitsForItsCountdown) {
+    RunnerScene w;
+    w.settle();
+    Controller* c = w.c;
+    c->tex = w.scene->createObject("Countdown");
+    c->arxise = true; // the previous run's countdown released it
+    w.frames(kFramesPerSecond);
+    c->Reset();
+    c->xronome();
+    w.frames(kFramesPerSecond / 2);
+    EXPECT_NEAR(w.playerPos().z, 0.f, 0.01f) << "the runner ran during the countdown";
+    w.frames(4 * kFramesPerSecond);
+    EXPECT_GT(w.playerPos().z, 1.f) << "and runs once it is over";
+}
