@@ -193,6 +193,9 @@ void Controller::fixedUpdate() {
 // A frame without any physics step (one in six at 60 frames a second with 0.02 s steps) gave the
 // runner no chance to move: its time goes to whichever the next frame with a step turns out to be,
 // running or stall, so the curve keeps its pace in both.
+// Advancing means moving forward by more than a millimetre: the mover's collide-and-slide shifts a
+// runner that stands (a lane change during the countdown, pressing onto the ground) by less than
+// that along z, and a runner that does not move does not run.
 void Controller::UpdateAcceleration() {
     const bool stepped = stepsSinceFrame_ > 0;
     stepsSinceFrame_ = 0;
@@ -200,7 +203,8 @@ void Controller::UpdateAcceleration() {
         undecidedTime_ += Time::deltaTime();
         return;
     }
-    if (playerZ > playerZCheck) {
+    constexpr float kStandingDrift = 1e-3f;
+    if (playerZ > playerZCheck + kStandingDrift) {
         if (timeEplased > 0.f) {
             startTime += timeEplased;
             timeEplased = 0.f;

@@ -85,3 +85,19 @@ TEST(RunStart, EveryRunWaitsForItsCountdown) {
     w.frames(4 * kFramesPerSecond);
     EXPECT_GT(w.playerPos().z, 1.f) << "and runs once it is over";
 }
+
+// Lane changes while the countdown holds the runner slide the mover by a hair along z; a runner
+// that does not move forward does not run, so the speed curve does not start.
+TEST(RunStart, StandingStillIsNotRunning) {
+    RunnerScene w;
+    w.settle();
+    Controller* c = w.c;
+    c->arxise = false;
+    for (int move : {-1, 1, 1, -1, -1, 1}) {
+        c->doChangeLane(move, c->laneChangeTime);
+        w.frames(kFramesPerSecond / 2);
+        EXPECT_FALSE(c->playerIsRunning);
+    }
+    EXPECT_EQ(c->currentLevelSpeed, 38.f);
+    EXPECT_GT(c->timeEplased, 2.9f) << "the whole wait is stall time";
+}
