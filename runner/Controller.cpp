@@ -145,8 +145,9 @@ void Controller::subscribeTrigger(ColliderTrigger* trigger) {
     });
 }
 
-// Vertical speed, the falling flag, collider sizes and the lane-change state carry over on purpose:
-// a reset only puts the runner back at the start of the course.
+// Vertical speed, the falling flag and the lane-change state carry over on purpose: a reset only
+// puts the runner back at the start of the course. It does stand the runner up: a run that ended
+// in a roll (whose end never came, outside play) would otherwise run the whole next run rolled.
 void Controller::Reset() {
     // A selected character from the shop would be applied here through setCharacter.
     playerX = 0.f;
@@ -162,6 +163,10 @@ void Controller::Reset() {
     trackIndex = 0;
     trackIndexTarget = 0;
     trackIndexPosition = 0.f;
+    if (isRolling) {
+        stopTask(rollEnd_);
+        setCapsule(standingCapsule);
+    }
     isRolling = false;
     isJumping = false;
     isGameOver = false;

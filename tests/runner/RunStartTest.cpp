@@ -2,8 +2,12 @@
 // stand still while the runner component is off (the pause screen), and every run starts afresh.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/CharacterMover.h"
 #include "runner/Controller.h"
 #include "tests/runner/RunnerScene.h"
 
@@ -100,4 +104,25 @@ TEST(RunStart, StandingStillIsNotRunning) {
     }
     EXPECT_EQ(c->currentLevelSpeed, 38.f);
     EXPECT_GT(c->timeEplased, 2.9f) << "the whole wait is stall time";
+}
+
+// A run that ended in a roll: the next run starts standing, on the mover and on the trigger.
+TEST(RunStart, ANewRunStandsUpARunnerThatEndedRolling) {
+    RunnerScene w;
+    w.settle();
+    Controller* c = w.c;
+    c->doRoll();
+    w.setState("onGameOver"); // the roll's end finds the run over and leaves it
+    w.frames(kFramesPerSecond);
+    ASSERT_FLOAT_EQ(w.capsule->height, Controller::rolledCapsule.height);
+
+    c->Reset();
+    for (const auto& [height, center] : {std::pair{w.mover->height, w.mover->center}, std::pair{w.capsule->height, w.capsule->center}}) {
+        EXPECT_FLOAT_EQ(height, Controller::standingCapsule.height);
+        EXPECT_FLOAT_EQ(center.y, Controller::standingCapsule.center.y);
+    }
+    EXPECT_FALSE(c->isRolling);
+    w.setState("OnGameRunning");
+    w.frames(kFramesPerSecond);
+    EXPECT_FLOAT_EQ(w.capsule->height, Controller::standingCapsule.height) << "no late roll end shrinks it again";
 }
