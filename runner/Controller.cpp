@@ -153,6 +153,7 @@ void Controller::Reset() {
     playerX = 0.f;
     playerZ = 0.f;
     if (player) player->transform().setPosition(glm::vec3(0.f));
+    settleOnGround();
     startTime = Time::time();
     offSince_ = isActiveAndEnabled() ? -1.f : Time::time(); // a run reset while off starts when it is back
     countdownHeld_ = nullptr;
@@ -175,6 +176,19 @@ void Controller::Reset() {
 void Controller::update() {
     UpdateAcceleration();
     UpdateControls();
+}
+
+// Every collider of the scene is in the world now: the runner finds the ground it starts on.
+void Controller::start() { settleOnGround(); }
+
+// The mover learns whether it stands only from a move. Without this, a runner placed on the ground
+// took its first step as ungrounded: it "fell" at launch and "landed" a step later. The still move
+// only asks; the runner stays exactly where it was put.
+void Controller::settleOnGround() {
+    if (!characterController || !player) return;
+    const glm::vec3 at = player->transform().position();
+    (void)characterController->move(glm::vec3(0.f));
+    player->transform().setPosition(at);
 }
 
 void Controller::onDisable() { offSince_ = Time::time(); }

@@ -109,6 +109,7 @@ public:
     GameObject* cageopener = nullptr; // the cage door
 
     void awake() override;
+    void start() override;
     void update() override;
     void fixedUpdate() override;
     void onEnable() override;
@@ -185,6 +186,7 @@ private:
     void subscribeTrigger(ColliderTrigger* trigger);
     void playRunner(const char* state);
     void setCapsule(const CapsuleShape& shape);
+    void settleOnGround();
     static void playSound(const char* id);
     static void stopSound(const char* id);
 

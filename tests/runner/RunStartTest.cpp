@@ -126,3 +126,13 @@ TEST(RunStart, ANewRunStandsUpARunnerThatEndedRolling) {
     w.frames(kFramesPerSecond);
     EXPECT_FLOAT_EQ(w.capsule->height, Controller::standingCapsule.height) << "no late roll end shrinks it again";
 }
+
+// The runner starts on the ground: no fall and no landing at launch.
+TEST(RunStart, NoLandingAtLaunch) {
+    RunnerScene w;
+    for (int i = 0; i < 10; ++i) {
+        w.steps(1);
+        EXPECT_FALSE(w.c->isFalling) << "step " << i;
+    }
+    EXPECT_EQ(w.soundCount("PlayerLand"), 0);
+}
