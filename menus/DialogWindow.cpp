@@ -44,6 +44,9 @@ void DialogWindow::onDestroy() {
 }
 
 void DialogWindow::showDialog(DialogType dialogType, std::string message, DialogCallback cb) {
+    // A close still pending (its hide comes 0.3 s after the button) belongs to the dialog before:
+    // it must not hide this one, which the player has only just been shown.
+    cancelInvoke("hideDialogPanel");
     playUi("UIQuestion");
     if (dialogPanel) dialogPanel->setActive(true);
     callback = std::move(cb);
