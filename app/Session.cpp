@@ -63,11 +63,7 @@ uint64_t seedRandom(const Options& o) {
     return seed;
 }
 
-fs::path openStore(const Options& o) {
-    const fs::path dataDir = o.dataDir.empty() ? Store::defaultDataDir() : fs::path(o.dataDir);
-    Store::get().open(dataDir);
-    return dataDir;
-}
+fs::path dataDirOf(const Options& o) { return o.dataDir.empty() ? Store::defaultDataDir() : fs::path(o.dataDir); }
 
 // A script that does not parse ends the session before anything is shown (exit code 2).
 bool loadInputScript(const Options& o, std::unique_ptr<InputScriptPlayer>& script) {
@@ -191,15 +187,17 @@ int runSession(const Options& o) {
     registerAllTypes();
     Engine& engine = Engine::get();
     engine.setContentDir(findContentDir(o));
-    const fs::path dataDir = openStore(o);
 
+    // The trace opens before the store, so what the store says about a damaged save is in it.
     TraceWriter trace;
     if (!o.traceFile.empty() && !trace.open(o.traceFile)) {
         std::cerr << "canopy-dash: cannot write the trace file " << o.traceFile << "\n";
         return 2;
     }
+    const fs::path dataDir = dataDirOf(o);
     logLine("Canopy Dash ", CANOPY_VERSION, ", seed ", seed, ", content ", engine.contentDir(), ", data ",
             dataDir.string());
+    Store::get().open(dataDir);
 
     std::unique_ptr<InputScriptPlayer> script;
     if (!loadInputScript(o, script)) return 2;

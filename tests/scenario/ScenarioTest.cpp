@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "GameRun.h"
 
@@ -174,4 +177,20 @@ TEST(Scenario, BadOptionsAndScriptsAreRefusedWithCodeTwo) {
     Outcome badScript = g.play("--seconds 1", "1.0 swipe sideways\n");
     EXPECT_EQ(badScript.exitCode, 2);
     EXPECT_NE(badScript.output.find(":1:"), std::string::npos) << badScript.output;
+}
+
+// A damaged save is reported while the store opens, before the game starts; those lines are in
+// the trace too.
+TEST(Scenario, ADamagedSaveIsReportedInTheTrace) {
+    Game g;
+    std::filesystem::create_directories(g.dataDir());
+    std::ofstream(g.dataDir() / "store.json") << "{\"coins\": 12, oops";
+    Outcome r = g.play("--seconds 1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bool named = false;
+    for (const auto& e : r.eventsOf("log")) {
+        const std::string text = e["text"].get<std::string>();
+        named |= text.rfind("Store: ", 0) == 0 && text.find("store.json") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << r.output;
 }
