@@ -108,7 +108,7 @@ void GameGlobals::awake() {
     achievements = getComponent<Achievements>();
     powerupController = getComponent<PowerupController>();
     touchController = getComponent<TouchController>();
-    if (controller) controller->setSwipeDetector(touchController);
+    if (controller) controller->setTouchController(touchController);
 }
 
 const RunnerView* GameGlobals::runnerView() const { return controller; }

@@ -143,7 +143,7 @@ public:
 
     // The swipe detector whose swipes the input step takes; the run controller hands it over when it
     // is created.
-    void setSwipeDetector(TouchController* detector) { swipes_ = detector; }
+    void setTouchController(TouchController* detector) { touchController_ = detector; }
 
     // ---- Contacts, effects, character ----
     void OnCharacterColliderEnterTrigger(Collider* collider);
@@ -190,7 +190,7 @@ private:
     static void playSound(const char* id);
     static void stopSound(const char* id);
 
-    TouchController* swipes_ = nullptr;
+    TouchController* touchController_ = nullptr;
     TaskHandle rollEnd_;   // the pending roll end
     TaskHandle laneTween_; // the lane tween a new request stops
     std::array<LaneTween, 4> laneTweens_{};

@@ -29,9 +29,9 @@ using SD = TouchController::SwipeDirection;
 
 void Controller::UpdateControls() {
     // A swipe and a key in the same frame both act, the swipe first.
-    if (swipes_) {
-        if (swipes_->isActiveAndEnabled()) swipes_->followPointer();
-        const SD swipe = swipes_->getSwipeDirection();
+    if (touchController_) {
+        if (touchController_->isActiveAndEnabled()) touchController_->followPointer();
+        const SD swipe = touchController_->getSwipeDirection();
         if (swipe == SD::Down || swipe == SD::Up || swipe == SD::Right || swipe == SD::Left) HandleSwipe(swipe);
     }
 
