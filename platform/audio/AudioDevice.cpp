@@ -85,17 +85,21 @@ bool AudioDevice::init(AudioBackend wanted) {
     return hasMixer();
 }
 
+// With a context made (or not) for device_: makes it current, or closes both and says so.
+bool AudioDevice::makeContextCurrent() {
+    if (context_ && alcMakeContextCurrent(context_) == ALC_TRUE) return true;
+    if (context_) alcDestroyContext(context_);
+    alcCloseDevice(device_);
+    context_ = nullptr;
+    device_ = nullptr;
+    return false;
+}
+
 bool AudioDevice::openDevice() {
     device_ = alcOpenDevice(nullptr);
     if (!device_) return false;
     context_ = alcCreateContext(device_, kContextAttrs);
-    if (!context_ || alcMakeContextCurrent(context_) != ALC_TRUE) {
-        if (context_) alcDestroyContext(context_);
-        alcCloseDevice(device_);
-        context_ = nullptr;
-        device_ = nullptr;
-        return false;
-    }
+    if (!makeContextCurrent()) return false;
     return true;
 }
 
@@ -113,13 +117,7 @@ bool AudioDevice::openLoopback() {
     if (!device_) return false;
     if (supported(device_, kMixRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT) == ALC_TRUE)
         context_ = alcCreateContext(device_, kLoopbackAttrs);
-    if (!context_ || alcMakeContextCurrent(context_) != ALC_TRUE) {
-        if (context_) alcDestroyContext(context_);
-        alcCloseDevice(device_);
-        context_ = nullptr;
-        device_ = nullptr;
-        return false;
-    }
+    if (!makeContextCurrent()) return false;
     scratch_.assign(kScratchFrames, 0.f);
     frameDebt_ = 0;
     return true;

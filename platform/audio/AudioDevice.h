@@ -70,6 +70,7 @@ private:
 
     bool openDevice();
     bool openLoopback();
+    bool makeContextCurrent();
     void adoptAll();
     bool hasMixer() const { return context_ != nullptr; }
 
