@@ -113,9 +113,9 @@ json parseText(std::string_view text, std::string_view source) {
     json root;
     JsonReadError e;
     if (readJson(text, root, e)) return root;
-    std::string where(source);
-    if (e.line) where += ":" + std::to_string(e.line) + ":" + std::to_string(e.column);
-    throw ReadFault{where + ": not valid JSON: " + e.what};
+    std::string what = std::string(source) + ": not valid JSON: " + e.what;
+    if (e.line) what += " (line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ")";
+    throw ReadFault{what};
 }
 
 bool flag(Reader& r, const json& j, const char* key, bool fallback) {

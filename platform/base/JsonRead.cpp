@@ -5,11 +5,19 @@ namespace {
 
 using json = nlohmann::json;
 
+// The library quotes the token it stopped at, which in a damaged file can be any length.
+constexpr size_t kMaxWhat = 200;
+
 // The library's what() starts with "[json.exception.parse_error.101] "; the rest is the useful part.
+// The position goes into JsonReadError, so "parse error at line 1, column 13: " goes too.
 std::string withoutPrefix(const char* what) {
     std::string s = what;
     if (!s.empty() && s.front() == '[') {
         auto cut = s.find("] ");
+        if (cut != std::string::npos) s.erase(0, cut + 2);
+    }
+    if (s.rfind("parse error at line ", 0) == 0) {
+        auto cut = s.find(": ");
         if (cut != std::string::npos) s.erase(0, cut + 2);
     }
     return s;
@@ -30,8 +38,8 @@ void setPosition(std::string_view text, size_t offset, JsonReadError& error) {
 }
 
 // Only to find where the library stopped after it threw without a position (a number out of
-// range is reported through the parser's error hook with the byte count, but the exception it
-// then throws does not carry it).
+// range is reported through the parser's error hook with the character count, but the exception
+// it then throws does not carry it).
 struct PositionFinder final : json::json_sax_t {
     size_t position = std::string::npos;
     bool null() override { return true; }
@@ -46,8 +54,9 @@ struct PositionFinder final : json::json_sax_t {
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t pos, const std::string&, const nlohmann::detail::exception&) override {
-        position = pos;
+    // pos counts the characters read, up to the end of the token; the message points at its start.
+    bool parse_error(std::size_t pos, const std::string& token, const nlohmann::detail::exception&) override {
+        position = pos >= token.size() ? pos - token.size() : 0;
         return false;
     }
 };
@@ -89,16 +98,15 @@ bool readJson(std::string_view text, json& out, JsonReadError& error, int maxDep
     } catch (const json::parse_error& e) {
         // e.byte counts from 1 and points just past the offending character.
         setPosition(text, e.byte > 0 ? e.byte - 1 : 0, error);
-        error.what = withoutPrefix(e.what());
+        error.what = textExcerpt(withoutPrefix(e.what()), kMaxWhat);
     } catch (const json::exception& e) {
         PositionFinder finder;
         try {
             json::sax_parse(text.begin(), text.end(), &finder);
         } catch (const json::exception&) {
         }
-        if (finder.position != std::string::npos)
-            setPosition(text, finder.position > 0 ? finder.position - 1 : 0, error);
-        error.what = withoutPrefix(e.what());
+        if (finder.position != std::string::npos) setPosition(text, finder.position, error);
+        error.what = textExcerpt(withoutPrefix(e.what()), kMaxWhat);
     }
     out = nullptr;
     return false;

@@ -22,7 +22,7 @@ inline constexpr int kMaxJsonDepth = 128;
 struct JsonReadError {
     size_t line = 0;   // 1-based; 0 when the position is not known
     size_t column = 0; // 1-based, in bytes
-    std::string what;  // without the library's "[json.exception...]" prefix
+    std::string what;  // without the library's "[json.exception...]" prefix and position
 };
 
 // Parses `text` into `out`. On failure leaves `out` null and says why in `error`.
