@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
@@ -97,11 +98,16 @@ int runSession(const Options& o) {
 
     TraceWriter trace;
     if (!o.traceFile.empty() && !trace.open(o.traceFile, frameFields)) {
-        std::cerr << "canopy-dash: cannot write the trace file " << o.traceFile << "\n";
+        std::cerr << "canopy-dash: --trace: " << trace.error() << "\n";
         return 2;
     }
     logLine("Canopy Dash ", CANOPY_VERSION, ", seed ", seed, ", content ", engine.contentDir(), ", data ",
             dataDir.string());
+    SessionOutputs outputs;
+    if (!trace.flush() || !outputs.open(o)) {
+        std::cerr << "canopy-dash: " << (trace.failed() ? "--trace: " + trace.error() : outputs.error()) << "\n";
+        return 2;
+    }
 
     std::unique_ptr<InputScriptPlayer> script;
     if (!o.inputFile.empty()) {
@@ -152,6 +158,7 @@ int runSession(const Options& o) {
     const bool realTime = !o.headless;
     const double fixedFrame = 1.0 / 60.0;
     long framesRun = 0;
+    int exitCode = 0;
     bool shotTaken = o.screenshotFile.empty();
     auto last = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && !timeUp(o, framesRun)) {
@@ -183,28 +190,48 @@ int runSession(const Options& o) {
         engine.frame(dt);
         ++framesRun;
         trace.frameDone();
+        if (trace.failed()) {
+            std::cerr << "canopy-dash: --trace: " << trace.error() << "; stopping\n";
+            exitCode = 1;
+            break;
+        }
         if (drawing) {
             RenderSystem::get().render();
             if (!shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
                 shotTaken = true;
-                if (RenderSystem::get().screenshot(o.screenshotFile))
-                    logLine("Screenshot saved to ", o.screenshotFile);
+                if (!outputs.writeScreenshot()) {
+                    std::cerr << "canopy-dash: " << outputs.error() << "; stopping\n";
+                    exitCode = 1;
+                    break;
+                }
+                logLine("Screenshot saved to ", o.screenshotFile);
             }
             RenderSystem::get().present();
         }
     }
-    if (!shotTaken) Log::write("Screenshot not taken: the run ended before --at");
+    if (!shotTaken) {
+        Log::write(exitCode ? "Screenshot not taken" : "Screenshot not taken: the run ended before --at");
+        outputs.screenshotNotTaken();
+    }
 
     engine.applicationQuit();
     if (recorder) {
         recorder->stop();
-        if (!recorder->writeFile(o.recordFile)) std::cerr << "canopy-dash: cannot write " << o.recordFile << "\n";
+        if (!outputs.finishRecording(*recorder)) {
+            std::cerr << "canopy-dash: " << outputs.error() << "\n";
+            exitCode = std::max(exitCode, 1);
+        }
     }
     trace.close();
+    if (trace.failed() && !exitCode) {
+        std::cerr << "canopy-dash: --trace: " << trace.error() << "\n";
+        exitCode = 1;
+    }
+    exitCode = std::max(exitCode, engine.exitCode());
     engine.reset();
     AudioDevice::get().shutdown();
     RenderSystem::get().shutdown();
-    return 0;
+    return exitCode;
 }
 
 } // namespace canopy::app

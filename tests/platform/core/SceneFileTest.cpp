@@ -149,3 +149,31 @@ TEST(SceneFile, NumbersOutOfRangeAndDeepNestingAreErrorsWithTheirPlace) {
     for (int i = 1; i < 60; ++i) path += "/o";
     EXPECT_NE(deep.scene->findPath(path + "/leaf"), nullptr);
 }
+
+// An integer field takes exactly the integers its type holds; anything else is an error, never a
+// wrapped or (from a huge float) undefined conversion.
+TEST(SceneFile, IntegerFieldsRefuseValuesOutsideTheirRange) {
+    struct Case {
+        const char* value;
+        bool ok;
+        int expected;
+    };
+    const Case cases[] = {
+        {"-2147483648", true, INT_MIN}, {"2147483647", true, INT_MAX}, {"3.0", true, 3},
+        {"2147483648", false, 0},       {"-2147483649", false, 0},     {"18446744073709551615", false, 0},
+        {"1.1e94", false, 0},           {"-1e300", false, 0},          {"2.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        SceneLoadResult r = load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": )") +
+                                 c.value + "}]}]}");
+        EXPECT_EQ(r.ok(), c.ok) << c.value << ": " << (r.errors.empty() ? "" : r.errors[0]);
+        if (c.ok && r.ok()) {
+            auto* p = r.scene->findPath("A")->getComponent<Probe>();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->number, c.expected) << c.value;
+        } else if (!c.ok && !r.errors.empty()) {
+            EXPECT_NE(r.errors[0].find("/objects/0/components/0/number: expected an integer"), std::string::npos)
+                << r.errors[0];
+        }
+    }
+}
