@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
@@ -140,11 +141,13 @@ void pollWindowEvents() {
 
 // One frame a turn until the game quits or the time asked for is up. Headless, every frame is
 // exactly 1/60 s of game time.
-void runLoop(const Options& o, bool drawing, InputScriptPlayer* script, TraceWriter& trace) {
+// Returns the exit code: 0, or 1 when an output could not be written (the run stops at once).
+int runLoop(const Options& o, bool drawing, InputScriptPlayer* script, TraceWriter& trace, SessionOutputs& outputs) {
     Engine& engine = Engine::get();
     const bool realTime = !o.headless;
     const double fixedFrame = 1.0 / 60.0;
     long framesRun = 0;
+    int exitCode = 0;
     bool shotTaken = o.screenshotFile.empty();
     auto last = std::chrono::steady_clock::now();
     while (!engine.quitRequested() && !timeUp(o, framesRun)) {
@@ -155,30 +158,53 @@ void runLoop(const Options& o, bool drawing, InputScriptPlayer* script, TraceWri
         engine.frame(dt);
         ++framesRun;
         trace.frameDone();
+        if (trace.failed()) {
+            std::cerr << "canopy-dash: --trace: " << trace.error() << "; stopping\n";
+            exitCode = 1;
+            break;
+        }
         if (drawing) {
             RenderSystem::get().render();
             if (!shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
                 shotTaken = true;
-                if (RenderSystem::get().screenshot(o.screenshotFile))
-                    logLine("Screenshot saved to ", o.screenshotFile);
+                if (!outputs.writeScreenshot()) {
+                    std::cerr << "canopy-dash: " << outputs.error() << "; stopping\n";
+                    exitCode = 1;
+                    break;
+                }
+                logLine("Screenshot saved to ", o.screenshotFile);
             }
             RenderSystem::get().present();
         }
     }
-    if (!shotTaken) Log::write("Screenshot not taken: the run ended before --at");
+    if (!shotTaken) {
+        Log::write(exitCode ? "Screenshot not taken" : "Screenshot not taken: the run ended before --at");
+        outputs.screenshotNotTaken();
+    }
+    return exitCode;
 }
 
-void teardown(const Options& o, InputRecorder* recorder, TraceWriter& trace) {
+// Returns the exit code raised to 1 when the recording or the trace could not be finished.
+int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& outputs, int exitCode) {
     Engine& engine = Engine::get();
     engine.applicationQuit();
     if (recorder) {
         recorder->stop();
-        if (!recorder->writeFile(o.recordFile)) std::cerr << "canopy-dash: cannot write " << o.recordFile << "\n";
+        if (!outputs.finishRecording(*recorder)) {
+            std::cerr << "canopy-dash: " << outputs.error() << "\n";
+            exitCode = std::max(exitCode, 1);
+        }
     }
     trace.close();
+    if (trace.failed() && !exitCode) {
+        std::cerr << "canopy-dash: --trace: " << trace.error() << "\n";
+        exitCode = 1;
+    }
+    exitCode = std::max(exitCode, engine.exitCode());
     engine.reset();
     AudioDevice::get().shutdown();
     RenderSystem::get().shutdown();
+    return exitCode;
 }
 } // namespace
 
@@ -191,13 +217,19 @@ int runSession(const Options& o) {
     // The trace opens before the store, so what the store says about a damaged save is in it.
     TraceWriter trace;
     if (!o.traceFile.empty() && !trace.open(o.traceFile)) {
-        std::cerr << "canopy-dash: cannot write the trace file " << o.traceFile << "\n";
+        std::cerr << "canopy-dash: --trace: " << trace.error() << "\n";
         return 2;
     }
     const fs::path dataDir = dataDirOf(o);
     logLine("Canopy Dash ", CANOPY_VERSION, ", seed ", seed, ", content ", engine.contentDir(), ", data ",
             dataDir.string());
     Store::get().open(dataDir);
+    // Every output is tried before the first frame: a long run is never lost to a bad path.
+    SessionOutputs outputs;
+    if (!trace.flush() || !outputs.open(o)) {
+        std::cerr << "canopy-dash: " << (trace.failed() ? "--trace: " + trace.error() : outputs.error()) << "\n";
+        return 2;
+    }
 
     std::unique_ptr<InputScriptPlayer> script;
     if (!loadInputScript(o, script)) return 2;
@@ -210,9 +242,8 @@ int runSession(const Options& o) {
     }
 
     if (!loadFirstScene(o)) return 1;
-    runLoop(o, drawing, script.get(), trace);
-    teardown(o, recorder.get(), trace);
-    return 0;
+    const int exitCode = runLoop(o, drawing, script.get(), trace, outputs);
+    return teardown(recorder.get(), trace, outputs, exitCode);
 }
 
 } // namespace canopy::app
