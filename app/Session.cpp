@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/Course.h"
+#include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
@@ -31,8 +32,6 @@
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UiSystem.h"
-#include "runner/Controller.h"
-#include "runner/CriticalModeController.h"
 
 namespace canopy::app {
 
@@ -52,70 +51,38 @@ std::string findContentDir(const Options& o) {
     return "content";
 }
 
-void frameFields(nlohmann::ordered_json& j) {
-    GameGlobals* g = GameGlobals::instance;
-    j["state"] = g ? g->currentGameState : "";
-    Controller* c = Controller::instance;
-    if (!c || !c->player) return;
-    const glm::vec3 p = c->player->transform().position();
-    auto r3 = [](float v) {
-        const double r = std::round(double(v) * 1000.0) / 1000.0;
-        return r == 0.0 ? 0.0 : r; // no "-0.0" in the trace
-    };
-    j["pos"] = {r3(p.x), r3(p.y), r3(p.z)};
-    j["speed"] = r3(c->currentLevelSpeed);
-    j["lane"] = c->trackIndex;
-    j["vy"] = r3(c->verticalSpeed);
-    j["jumping"] = c->isJumping;
-    j["falling"] = c->isFalling;
-    j["rolling"] = c->isRolling;
-    j["gameOver"] = c->isGameOver;
-    if (const CriticalModeController* cm = CriticalModeController::instance) {
-        static const char* const names[] = {"Idle", "onEnter", "onExit"};
-        j["critical"] = names[std::clamp(int(cm->currentState), 0, 2)];
-    }
-}
-
 bool timeUp(const Options& o, long framesRun) {
     if (o.frames && framesRun >= *o.frames) return true;
     if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return true;
     return false;
 }
-} // namespace
 
-int runSession(const Options& o) {
-    // Seed first: everything random at start-up already draws from it.
+// Seed first: everything random at start-up already draws from it.
+uint64_t seedRandom(const Options& o) {
     const uint64_t seed =
         o.seed ? *o.seed : uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     Random::seed(seed);
+    return seed;
+}
 
-    registerAllTypes();
-    Engine& engine = Engine::get();
-    engine.setContentDir(findContentDir(o));
+fs::path dataDirOf(const Options& o) { return o.dataDir.empty() ? Store::defaultDataDir() : fs::path(o.dataDir); }
 
-    const fs::path dataDir = o.dataDir.empty() ? Store::defaultDataDir() : fs::path(o.dataDir);
-    Store::get().open(dataDir);
-
-    TraceWriter trace;
-    if (!o.traceFile.empty() && !trace.open(o.traceFile, frameFields)) {
-        std::cerr << "canopy-dash: cannot write the trace file " << o.traceFile << "\n";
-        return 2;
+// A script that does not parse ends the session before anything is shown (exit code 2).
+bool loadInputScript(const Options& o, std::unique_ptr<InputScriptPlayer>& script) {
+    if (o.inputFile.empty()) return true;
+    auto parsed = InputScript::load(o.inputFile);
+    if (!parsed.ok()) {
+        std::cerr << parsed.errorText() << "\n";
+        return false;
     }
-    logLine("Canopy Dash ", CANOPY_VERSION, ", seed ", seed, ", content ", engine.contentDir(), ", data ",
-            dataDir.string());
+    script = std::make_unique<InputScriptPlayer>(std::move(parsed.script));
+    script->setButtonResolver([](std::string_view path) { return UiSystem::get().buttonCentre(path); });
+    return true;
+}
 
-    std::unique_ptr<InputScriptPlayer> script;
-    if (!o.inputFile.empty()) {
-        auto parsed = InputScript::load(o.inputFile);
-        if (!parsed.ok()) {
-            std::cerr << parsed.errorText() << "\n";
-            return 2;
-        }
-        script = std::make_unique<InputScriptPlayer>(std::move(parsed.script));
-        script->setButtonResolver([](std::string_view path) { return UiSystem::get().buttonCentre(path); });
-    }
-
-    // The window comes first: its size is the screen size the interface and the swipes measure.
+// The window comes first: its size is the screen size the interface and the swipes measure. Returns
+// whether frames are drawn. Without a display or a sound card the game runs on, and says so.
+bool openDevices(const Options& o) {
     const bool wantWindow = !o.headless || !o.screenshotFile.empty();
     if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
@@ -135,6 +102,139 @@ int runSession(const Options& o) {
     SoundBank::shared(); // synthesized now, not as a hitch when the game scene first plays a sound
     PhysicsWorld::get().install();
     UiSystem::get().install();
+    return drawing;
+}
+
+// --play starts a run the way an immediate restart does; the loader would only show the menu.
+bool loadFirstScene(const Options& o) {
+    const std::string first = o.play ? "Main" : o.startScene;
+    if (!Engine::get().loadScene(first)) {
+        std::cerr << "canopy-dash: the scene \"" << first << "\" could not be loaded (see the lines above)\n";
+        return false;
+    }
+    if (o.play && GameGlobals::instance) GameGlobals::instance->setGameAutoStart();
+    return true;
+}
+
+// Hold the frame rate the game asked for; never step more than a quarter second at once.
+double realFrameTime(std::chrono::steady_clock::time_point& last) {
+    const double target = 1.0 / std::max(1, Engine::get().targetFrameRate());
+    auto now = std::chrono::steady_clock::now();
+    double elapsed = std::chrono::duration<double>(now - last).count();
+    if (elapsed < target) {
+        SDL_Delay(Uint32((target - elapsed) * 1000.0));
+        now = std::chrono::steady_clock::now();
+        elapsed = std::chrono::duration<double>(now - last).count();
+    }
+    last = now;
+    return std::min(elapsed, 0.25);
+}
+
+void pollWindowEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        if (ev.type == SDL_QUIT) Engine::get().requestQuit();
+        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            RenderSystem::get().resize(ev.window.data1, ev.window.data2);
+        handleSdlEvent(ev);
+    }
+}
+
+// One frame a turn until the game quits or the time asked for is up. Headless, every frame is
+// exactly 1/60 s of game time.
+// Returns the exit code: 0, or 1 when an output could not be written (the run stops at once).
+int runLoop(const Options& o, bool drawing, InputScriptPlayer* script, TraceWriter& trace, SessionOutputs& outputs) {
+    Engine& engine = Engine::get();
+    const bool realTime = !o.headless;
+    const double fixedFrame = 1.0 / 60.0;
+    long framesRun = 0;
+    int exitCode = 0;
+    bool shotTaken = o.screenshotFile.empty();
+    auto last = std::chrono::steady_clock::now();
+    while (!engine.quitRequested() && !timeUp(o, framesRun)) {
+        const double dt = realTime ? realFrameTime(last) : fixedFrame;
+        Input::beginFrame();
+        if (drawing) pollWindowEvents();
+        if (script) script->apply(int(framesRun), Time::timeAsDouble() + dt);
+        engine.frame(dt);
+        ++framesRun;
+        trace.frameDone();
+        if (trace.failed()) {
+            std::cerr << "canopy-dash: --trace: " << trace.error() << "; stopping\n";
+            exitCode = 1;
+            break;
+        }
+        if (drawing) {
+            RenderSystem::get().render();
+            if (!shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
+                shotTaken = true;
+                if (!outputs.writeScreenshot()) {
+                    std::cerr << "canopy-dash: " << outputs.error() << "; stopping\n";
+                    exitCode = 1;
+                    break;
+                }
+                logLine("Screenshot saved to ", o.screenshotFile);
+            }
+            RenderSystem::get().present();
+        }
+    }
+    if (!shotTaken) {
+        Log::write(exitCode ? "Screenshot not taken" : "Screenshot not taken: the run ended before --at");
+        outputs.screenshotNotTaken();
+    }
+    return exitCode;
+}
+
+// Returns the exit code raised to 1 when the recording or the trace could not be finished.
+int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& outputs, int exitCode) {
+    Engine& engine = Engine::get();
+    engine.applicationQuit();
+    if (recorder) {
+        recorder->stop();
+        if (!outputs.finishRecording(*recorder)) {
+            std::cerr << "canopy-dash: " << outputs.error() << "\n";
+            exitCode = std::max(exitCode, 1);
+        }
+    }
+    trace.close();
+    if (trace.failed() && !exitCode) {
+        std::cerr << "canopy-dash: --trace: " << trace.error() << "\n";
+        exitCode = 1;
+    }
+    exitCode = std::max(exitCode, engine.exitCode());
+    engine.reset();
+    AudioDevice::get().shutdown();
+    RenderSystem::get().shutdown();
+    return exitCode;
+}
+} // namespace
+
+int runSession(const Options& o) {
+    const uint64_t seed = seedRandom(o);
+    registerAllTypes();
+    Engine& engine = Engine::get();
+    engine.setContentDir(findContentDir(o));
+
+    // The trace opens before the store, so what the store says about a damaged save is in it.
+    TraceWriter trace;
+    if (!o.traceFile.empty() && !trace.open(o.traceFile)) {
+        std::cerr << "canopy-dash: --trace: " << trace.error() << "\n";
+        return 2;
+    }
+    const fs::path dataDir = dataDirOf(o);
+    logLine("Canopy Dash ", CANOPY_VERSION, ", seed ", seed, ", content ", engine.contentDir(), ", data ",
+            dataDir.string());
+    Store::get().open(dataDir);
+    // Every output is tried before the first frame: a long run is never lost to a bad path.
+    SessionOutputs outputs;
+    if (!trace.flush() || !outputs.open(o)) {
+        std::cerr << "canopy-dash: " << (trace.failed() ? "--trace: " + trace.error() : outputs.error()) << "\n";
+        return 2;
+    }
+
+    std::unique_ptr<InputScriptPlayer> script;
+    if (!loadInputScript(o, script)) return 2;
+    const bool drawing = openDevices(o);
 
     std::unique_ptr<InputRecorder> recorder;
     if (!o.recordFile.empty()) {
@@ -146,70 +246,9 @@ int runSession(const Options& o) {
         std::cerr << "canopy-dash: the course " << o.courseFile << " could not be read (see the lines above)\n";
         return 2;
     }
-    // --play starts a run the way an immediate restart does; the loader would only show the menu.
-    const std::string first = o.play ? "Main" : o.startScene;
-    if (!engine.loadScene(first)) {
-        std::cerr << "canopy-dash: the scene \"" << first << "\" could not be loaded (see the lines above)\n";
-        return 1;
-    }
-    if (o.play && GameGlobals::instance) GameGlobals::instance->setGameAutoStart();
-
-    const bool realTime = !o.headless;
-    const double fixedFrame = 1.0 / 60.0;
-    long framesRun = 0;
-    bool shotTaken = o.screenshotFile.empty();
-    auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested() && !timeUp(o, framesRun)) {
-        double dt = fixedFrame;
-        if (realTime) {
-            // Hold the frame rate the game asked for; never step more than a quarter second at once.
-            const double target = 1.0 / std::max(1, engine.targetFrameRate());
-            auto now = std::chrono::steady_clock::now();
-            double elapsed = std::chrono::duration<double>(now - last).count();
-            if (elapsed < target) {
-                SDL_Delay(Uint32((target - elapsed) * 1000.0));
-                now = std::chrono::steady_clock::now();
-                elapsed = std::chrono::duration<double>(now - last).count();
-            }
-            last = now;
-            dt = std::min(elapsed, 0.25);
-        }
-        Input::beginFrame();
-        if (drawing) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                if (ev.type == SDL_QUIT) engine.requestQuit();
-                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    RenderSystem::get().resize(ev.window.data1, ev.window.data2);
-                handleSdlEvent(ev);
-            }
-        }
-        if (script) script->apply(int(framesRun), Time::timeAsDouble() + dt);
-        engine.frame(dt);
-        ++framesRun;
-        trace.frameDone();
-        if (drawing) {
-            RenderSystem::get().render();
-            if (!shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
-                shotTaken = true;
-                if (RenderSystem::get().screenshot(o.screenshotFile))
-                    logLine("Screenshot saved to ", o.screenshotFile);
-            }
-            RenderSystem::get().present();
-        }
-    }
-    if (!shotTaken) Log::write("Screenshot not taken: the run ended before --at");
-
-    engine.applicationQuit();
-    if (recorder) {
-        recorder->stop();
-        if (!recorder->writeFile(o.recordFile)) std::cerr << "canopy-dash: cannot write " << o.recordFile << "\n";
-    }
-    trace.close();
-    engine.reset();
-    AudioDevice::get().shutdown();
-    RenderSystem::get().shutdown();
-    return 0;
+    if (!loadFirstScene(o)) return 1;
+    const int exitCode = runLoop(o, drawing, script.get(), trace, outputs);
+    return teardown(recorder.get(), trace, outputs, exitCode);
 }
 
 } // namespace canopy::app

@@ -16,13 +16,9 @@ double clock() { return std::round(Time::timeAsDouble() * 1e6) / 1e6; }
 
 TraceWriter::~TraceWriter() { close(); }
 
-bool TraceWriter::open(const std::string& path, FrameFields fields) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        logLine("Trace file ", path, " cannot be written; no trace");
-        return false;
-    }
-    fields_ = std::move(fields);
+bool TraceWriter::open(const std::string& path) {
+    if (!file_.open(path)) return false;
+    pending_.reserve(1 << 16);
     Trace::setSink([this](const nlohmann::ordered_json& e) { event(e); });
     Store::get().setWriteListener([this](std::string_view key, int value) {
         event({{"event", "store"}, {"key", key}, {"value", value}});
@@ -35,33 +31,40 @@ bool TraceWriter::open(const std::string& path, FrameFields fields) {
 }
 
 void TraceWriter::event(nlohmann::ordered_json e) {
-    if (!file_) return;
+    if (!file_.isOpen()) return;
     nlohmann::ordered_json line = {{"frame", Time::frameCount()}, {"t", clock()}};
     for (auto it = e.begin(); it != e.end(); ++it) line[it.key()] = it.value();
     writeLine(line);
 }
 
 void TraceWriter::frameDone() {
-    if (!file_) return;
+    if (!file_.isOpen()) return;
     nlohmann::ordered_json j = {{"frame", Time::frameCount()}, {"t", clock()}};
-    if (fields_) fields_(j);
+    Trace::writeFrameFields(j);
     writeLine(j);
+    flush();
 }
 
 void TraceWriter::writeLine(const nlohmann::ordered_json& j) {
     // Invalid UTF-8 from a log line must not stop the trace.
-    const std::string s = j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    std::fwrite(s.data(), 1, s.size(), file_);
-    std::fputc('\n', file_);
+    pending_ += j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    pending_ += '\n';
+}
+
+bool TraceWriter::flush() {
+    if (!file_.isOpen()) return !file_.failed();
+    const bool ok = file_.write(pending_);
+    pending_.clear();
+    return ok;
 }
 
 void TraceWriter::close() {
-    if (!file_) return;
+    if (!file_.isOpen()) return;
     Trace::setSink(nullptr);
     Store::get().setWriteListener(nullptr);
     Log::unsubscribe(logToken_);
-    std::fclose(file_);
-    file_ = nullptr;
+    flush();
+    file_.close();
 }
 
 } // namespace canopy::app

@@ -1,25 +1,52 @@
+# Layering is enforced by what each target can see. A library's headers are reachable only through
+# an include root of its own under the build tree, which holds a link to each of its source folders
+# (e.g. build/include/cd_runner/runner -> runner/). Linking a library puts its root, and the roots of
+# everything it depends on, on the include path; nothing gives the whole source tree to anyone. So a
+# header of a library that is not among a target's declared dependencies is simply not found, and an
+# include against the direction of the layers fails the build.
+
+# canopy_expose(TARGET SCOPE dir...): the target (and, with PUBLIC/INTERFACE, its users) sees
+# "dir/Header.h" for each folder, given relative to the project root.
+function(canopy_expose target scope)
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  foreach(d IN LISTS ARGN)
+    get_filename_component(parent ${root}/${d} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${root}/${d})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${d} ${root}/${d} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # canopy_module(NAME DIRS dir... DEPS target...)
-# A static library made of every .cpp in the given folders (relative to the calling folder).
+# A static library made of every .cpp in the given folders and their subfolders (relative to the
+# calling folder); its headers are those folders, and it sees only its own headers and those of DEPS.
 function(canopy_module name)
   cmake_parse_arguments(M "" "" "DIRS;DEPS" ${ARGN})
   if(NOT M_DIRS)
     set(M_DIRS .)
   endif()
   set(srcs)
+  set(rel_dirs)
   foreach(d IN LISTS M_DIRS)
-    file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND srcs ${s})
+    get_filename_component(abs ${CMAKE_CURRENT_SOURCE_DIR}/${d} ABSOLUTE)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    list(APPEND rel_dirs ${rel})
   endforeach()
   if(NOT srcs)
     message(STATUS "${name}: no sources yet, skipped")
     return()
   endif()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  canopy_expose(${name} PUBLIC ${rel_dirs})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 endfunction()
 
-# canopy_test(NAME LIBS target...): one GoogleTest program of every .cpp in the calling folder.
+# canopy_test(NAME LIBS target...): one GoogleTest program of every .cpp in the calling folder. It sees
+# the headers of LIBS and of the test tree (tests/...), nothing else.
 function(canopy_test name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,7 +61,7 @@ function(canopy_test name)
     endif()
   endforeach()
   add_executable(${name} ${srcs})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  canopy_expose(${name} PRIVATE tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CANOPY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)

@@ -1,8 +1,8 @@
 #include "game_flow/GameGlobals.h"
 
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
-#include "game_flow/GameRunnerHost.h"
 #include "game_flow/GameState.h"
 #include "menus/DialogWindow.h"
 #include "platform/anim/Animator.h"
@@ -24,7 +24,6 @@
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
-#include "runner/RunnerHost.h"
 #include "runner/TouchController.h"
 #include "world/CharacterObstacle.h"
 #include "world/MovingCoin.h"
@@ -35,6 +34,7 @@
 namespace canopy {
 
 CANOPY_REGISTER(GameGlobals, Component) {
+    Trace::addFrameFields(&GameGlobals::traceFields);
     t.field("bendingX", &GameGlobals::bendingX);
     t.field("bendingY", &GameGlobals::bendingY);
     t.field("highScorePanel", &GameGlobals::highScorePanel);
@@ -73,7 +73,7 @@ Scene& sceneOf(Component* c) { return *c->gameObject()->scene(); }
 
 void GameGlobals::awake() {
     instance = this;
-    RunnerHost::set(&gameRunnerHost());
+    RunControl::setCurrent(this);
     Engine::get().setTargetFrameRate(60);
     if (highScorePanel) highScorePanel->setActive(false);
 
@@ -108,17 +108,23 @@ void GameGlobals::awake() {
     achievements = getComponent<Achievements>();
     powerupController = getComponent<PowerupController>();
     touchController = getComponent<TouchController>();
+    if (controller) controller->setTouchController(touchController);
 }
+
+const RunnerView* GameGlobals::runnerView() const { return controller; }
 
 void GameGlobals::onDestroy() {
     if (instance == this) instance = nullptr;
+    RunControl::clearCurrent(this);
 }
 
 void GameGlobals::onApplicationQuit() {
     for (const char* n : kBendNames) ShaderGlobals::setFloat(n, 0.f);
 }
 
-bool GameGlobals::isInGamePlay() const { return !currentGameState.empty() && currentGameState == "OnGameRunning"; }
+bool GameGlobals::isInGamePlay() const { return currentGameState == GameStateName::gameRunning; }
+
+void GameGlobals::traceFields(nlohmann::ordered_json& j) { j["state"] = instance ? instance->currentGameState : ""; }
 
 void GameGlobals::setCurrentGameState(const std::string& name) {
     currentGameState = name;
@@ -136,12 +142,12 @@ void GameGlobals::update() {
         return;
     }
     backButtonDelay = 50;
-    if (currentGameState == "OnGameRunning") {
+    if (currentGameState == GameStateName::gameRunning) {
         if (pauseGameState) pauseGameState->ExecuteAll();
-    } else if (currentGameState == "onPauseGame") {
+    } else if (currentGameState == GameStateName::pauseGame) {
         if (resumeGameState) resumeGameState->ExecuteAll();
         playPlayerAnimaiton("run");
-    } else if (currentGameState == "OnOpeningScene") {
+    } else if (currentGameState == GameStateName::openingScene) {
         showQuitDialog();
     } else {
         backButtonDelay = 49; // other screens: the key does nothing, but the delay still runs this frame
@@ -230,12 +236,7 @@ Task GameGlobals::movePlayerToLastPosition() {
     GameObject* villains = sceneOf(this).find("villians");
     Controller* c = controller;
     if (!c) co_return;
-    float targetX = 0.f;
-    switch (c->trackIndex) {
-    case 1: targetX = 6.f; break;
-    case -1: targetX = -6.f; break;
-    default: targetX = 0.f; break;
-    }
+    const float targetX = c->GetTrackX(c->trackIndex);
     for (int s = 0; s < 60; ++s) {
         const float dt = Time::deltaTime();
         c->verticalSpeed -= c->gravity * dt;

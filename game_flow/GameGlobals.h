@@ -4,8 +4,11 @@
 // key, and offers the operations the game states' callback lists call to move a run along.
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "menus/DialogTypes.h"
 #include "platform/core/Component.h"
+#include "presentation/RunControl.h"
 
 namespace canopy {
 
@@ -20,7 +23,7 @@ class TouchController;
 class GameState;
 class PanelTween;
 
-class GameGlobals : public Component {
+class GameGlobals : public Component, public RunControl {
     CANOPY_COMPONENT(GameGlobals)
 public:
     static inline GameGlobals* instance = nullptr;
@@ -57,7 +60,16 @@ public:
     void onApplicationQuit() override;
     void onDestroy() override;
 
-    bool isInGamePlay() const;
+    bool isInGamePlay() const override;
+    const std::string& gameStateName() const override { return currentGameState; }
+    AudioController* soundPlayer() const override { return audioController; }
+    const RunnerView* runnerView() const override;
+    GameObject* characterModel() const override { return playerController; }
+    void setCharacterModel(GameObject* model) override { playerController = model; }
+    GameObject* selectedCharacterCopy() override;
+    void resetScore() override;
+    void addScore(int points) override;
+    void tutorialCrashed() override;
     bool isInCriticalMode() const { return false; }
     bool isInDeathScene() const { return false; }
     void ResetGame();
@@ -80,6 +92,8 @@ public:
 
     // The game states write the current state through here (the trace hears every change).
     void setCurrentGameState(const std::string& name);
+    // The current state's name in every trace frame line (empty before the game scene is there).
+    static void traceFields(nlohmann::ordered_json& frame);
 
 private:
     Task movePlayerToLastPosition();

@@ -1,6 +1,7 @@
 #include "game_flow/Loader.h"
 
 #include "game_flow/GameState.h"
+#include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
 
@@ -31,6 +32,12 @@ Task Loader::loadGameTask() {
     while (!op->isDone) {
         if (progressBar) progressBar->setFillAmount(op->progress / 0.9f);
         co_await nextFrame();
+    }
+    // The engine has logged what is wrong with the file; without the game scene there is nothing
+    // to wait for.
+    if (op->failed) {
+        logLine("Loader: the scene \"Main\" could not be loaded (see the lines above); quitting");
+        Engine::get().requestQuit(1);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "presentation/CameraController.h"
 #include "presentation/GroundShadow.h"
 #include "presentation/PresentationTypes.h"
+#include "presentation/sounds/GameSounds.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
@@ -37,6 +38,7 @@ void registerAllTypes() {
     registerUiTypes();
     registerRenderTypes();
     registerAdsTypes();
+    registerGameSounds();
 
     GameGlobals::staticType();
     GameState::staticType();

@@ -1,11 +1,11 @@
 #include "menus/DialogWindow.h"
 
-#include "game_flow/GameGlobals.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/PanelTween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioController.h"
+#include "presentation/RunControl.h"
 
 namespace canopy {
 
@@ -22,8 +22,8 @@ CANOPY_REGISTER(DialogWindow, Component) {
 
 namespace {
 void playUi(const char* id) {
-    if (GameGlobals::instance && GameGlobals::instance->audioController)
-        GameGlobals::instance->audioController->playSound(id, false);
+    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
+        audio->playSound(id, false);
 }
 void show(Button* b, bool on) {
     if (b) b->gameObject()->setActive(on);
@@ -44,6 +44,9 @@ void DialogWindow::onDestroy() {
 }
 
 void DialogWindow::showDialog(DialogType dialogType, std::string message, DialogCallback cb) {
+    // A close still pending (its hide comes 0.3 s after the button) belongs to the dialog before:
+    // it must not hide this one, which the player has only just been shown.
+    cancelInvoke("hideDialogPanel");
     playUi("UIQuestion");
     if (dialogPanel) dialogPanel->setActive(true);
     callback = std::move(cb);

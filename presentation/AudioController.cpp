@@ -1,13 +1,13 @@
 #include "presentation/AudioController.h"
 
-#include "game_flow/GameGlobals.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/base/Log.h"
 #include "platform/base/Random.h"
 #include "platform/core/Trace.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
-#include "runner/Controller.h"
+#include "presentation/RunControl.h"
+#include "presentation/RunnerView.h"
 
 namespace canopy {
 
@@ -113,14 +113,14 @@ void AudioController::stopAllSounds() {
 }
 
 void AudioController::muteGame(bool isMuted) {
-    const std::string state = GameGlobals::instance ? GameGlobals::instance->currentGameState : std::string();
+    const std::string state = RunControl::current() ? RunControl::current()->gameStateName() : std::string();
     auto act = [&](const char* id) {
         if (isMuted) stopSound(id, true);
         else playSound(id, true);
     };
     act("AmbianceJungle");
-    if (state == "OnOpeningScene") act("MusicStart");
-    else if (state == "onPauseGame") act("MusicPause");
+    if (state == GameStateName::openingScene) act("MusicStart");
+    else if (state == GameStateName::pauseGame) act("MusicPause");
 }
 
 void AudioController::handlePause(bool isPaused) {
@@ -157,17 +157,17 @@ Task AudioController::FadeAudio(AudioItem* audio, float timer, Fade fadeType) {
 }
 
 void AudioController::updateFootSteps() {
-    Controller* runner = GameGlobals::instance ? GameGlobals::instance->controller : nullptr;
+    const RunnerView* runner = RunControl::current() ? RunControl::current()->runnerView() : nullptr;
     if (!runner) return;
-    if (!footStepsTrig && runner->enabled()) {
+    if (!footStepsTrig && runner->runnerEnabled()) {
         footStepsTrig = true;
         playSound("PlayerFootSteps", false);
     }
-    if (footStepsTrig && !runner->enabled()) {
+    if (footStepsTrig && !runner->runnerEnabled()) {
         footStepsTrig = false;
         stopSound("PlayerFootSteps", false);
     }
-    if (footSteps) footSteps->audioSource->setVolume(runner->isJumping ? 0.f : footSteps->defaultVolume);
+    if (footSteps) footSteps->audioSource->setVolume(runner->runnerJumping() ? 0.f : footSteps->defaultVolume);
 }
 
 void AudioPlayListener::update() {

@@ -2,7 +2,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game_flow/GameGlobals.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/base/Random.h"
@@ -11,7 +10,8 @@
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 #include "platform/tween/ShortTween.h"
-#include "runner/Controller.h"
+#include "presentation/RunControl.h"
+#include "presentation/RunnerView.h"
 
 namespace canopy {
 
@@ -41,7 +41,7 @@ void CameraController::start() {
         return;
     }
     _target = gameObject()->scene()->find("Player");
-    playerController = GameGlobals::instance ? GameGlobals::instance->controller : nullptr;
+    playerController = RunControl::current() ? RunControl::current()->runnerView() : nullptr;
     controller = _target ? _target->getComponent<CharacterMover>() : nullptr;
     if (controller) centerOffset = controller->bounds().center() - _target->transform().position();
     defDistance = distance;
@@ -55,7 +55,7 @@ void CameraController::Apply() {
     const glm::vec3 c = _target->transform().position() + centerOffset;
     Transform& cam = cameraTransform->transform();
     const float currentHeight = cam.position().y;
-    const bool airborne = playerController && (playerController->isJumping || playerController->isFalling);
+    const bool airborne = playerController && playerController->runnerAirborne();
     targetHeight = airborne ? currentHeight : c.y + height;
     const float lag = cutPending_ ? 0.001f : heightSmoothLag;
     cutPending_ = false;

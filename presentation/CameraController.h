@@ -8,8 +8,8 @@
 
 namespace canopy {
 
-class Controller;
 class CharacterMover;
+class RunnerView;
 
 enum class DuckState { duckStart = 0, duckOver = 1 };
 
@@ -26,7 +26,7 @@ public:
     glm::vec3 centerOffset{0.f};
     float heightVelocity = 0.f;
     CharacterMover* controller = nullptr;
-    Controller* playerController = nullptr;
+    const RunnerView* playerController = nullptr; // the runner
     float targetHeight = 100000.f;
     glm::vec3 shake{0.f};
     glm::vec3 diff{0.f};

@@ -6,22 +6,24 @@
 
 #include <glm/vec3.hpp>
 
-#include "game_flow/GameGlobals.h"
 #include "platform/anim/Animator.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
 #include "platform/time/Time.h"
 #include "presentation/AudioController.h"
+#include "presentation/RunControl.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/CriticalModeController.h"
 
 namespace canopy {
 
 CANOPY_REGISTER(Controller, Component) {
+    Trace::addFrameFields(&Controller::traceFields);
     t.field("player", &Controller::player);
     t.field("characterController", &Controller::characterController);
     t.field("characterCollider", &Controller::characterCollider);
@@ -144,21 +146,29 @@ void Controller::subscribeTrigger(ColliderTrigger* trigger) {
     });
 }
 
-// Vertical speed, the falling flag, collider sizes and the lane-change state carry over on purpose:
-// a reset only puts the runner back at the start of the course.
+// Vertical speed, the falling flag and the lane-change state carry over on purpose: a reset only
+// puts the runner back at the start of the course. It does stand the runner up: a run that ended
+// in a roll (whose end never came, outside play) would otherwise run the whole next run rolled.
 void Controller::Reset() {
     applySelectedCharacter();
     playerX = 0.f;
     playerZ = 0.f;
     if (player) player->transform().setPosition(glm::vec3(0.f));
+    settleOnGround();
     startTime = Time::time();
+    offSince_ = isActiveAndEnabled() ? -1.f : Time::time(); // a run reset while off starts when it is back
+    countdownHeld_ = nullptr;
     timeEplased = 0.f;
     undecidedTime_ = 0.f;
     currentLevelSpeed = Accelerate(0.f);
-    trackSpacing = 6.f;
+    trackSpacing = laneWidth;
     trackIndex = 0;
     trackIndexTarget = 0;
     trackIndexPosition = 0.f;
+    if (isRolling) {
+        stopTask(rollEnd_);
+        setCapsule(standingCapsule);
+    }
     isRolling = false;
     isJumping = false;
     isGameOver = false;
@@ -167,6 +177,30 @@ void Controller::Reset() {
 void Controller::update() {
     UpdateAcceleration();
     UpdateControls();
+}
+
+// Every collider of the scene is in the world now: the runner finds the ground it starts on.
+void Controller::start() { settleOnGround(); }
+
+// The mover learns whether it stands only from a move. Without this, a runner placed on the ground
+// took its first step as ungrounded: it "fell" at launch and "landed" a step later. The still move
+// only asks; the runner stays exactly where it was put.
+void Controller::settleOnGround() {
+    if (!characterController || !player) return;
+    const glm::vec3 at = player->transform().position();
+    (void)characterController->move(glm::vec3(0.f));
+    player->transform().setPosition(at);
+}
+
+void Controller::onDisable() { offSince_ = Time::time(); }
+
+void Controller::onEnable() {
+    if (offSince_ >= 0.f) startTime += Time::time() - offSince_;
+    offSince_ = -1.f;
+    if (auto held = countdownHeld_) {
+        countdownHeld_ = nullptr;
+        (this->*held)();
+    }
 }
 
 void Controller::fixedUpdate() {
@@ -179,6 +213,9 @@ void Controller::fixedUpdate() {
 // A frame without any physics step (one in six at 60 frames a second with 0.02 s steps) gave the
 // runner no chance to move: its time goes to whichever the next frame with a step turns out to be,
 // running or stall, so the curve keeps its pace in both.
+// Advancing means moving forward by more than a millimetre: the mover's collide-and-slide shifts a
+// runner that stands (a lane change during the countdown, pressing onto the ground) by less than
+// that along z, and a runner that does not move does not run.
 void Controller::UpdateAcceleration() {
     const bool stepped = stepsSinceFrame_ > 0;
     stepsSinceFrame_ = 0;
@@ -186,7 +223,8 @@ void Controller::UpdateAcceleration() {
         undecidedTime_ += Time::deltaTime();
         return;
     }
-    if (playerZ > playerZCheck) {
+    constexpr float kStandingDrift = 1e-3f;
+    if (playerZ > playerZCheck + kStandingDrift) {
         if (timeEplased > 0.f) {
             startTime += timeEplased;
             timeEplased = 0.f;
@@ -235,7 +273,7 @@ void Controller::UpdateFunction() {
 float Controller::ApplyZMovement(float dt) {
     if (!arxise) return 0.f;
     playerZ += currentLevelSpeed * dt;
-    if (playerAnimator) playerAnimator->setSpeed(currentLevelSpeed / 38.f);
+    if (playerAnimator) playerAnimator->setSpeed(currentLevelSpeed / speed.start);
     return playerZ - player->transform().position().z;
 }
 
@@ -286,15 +324,7 @@ void Controller::doJump() {
 void Controller::doRoll() {
     if (isRolling) return;
     isRolling = true;
-    const glm::vec3 lowCenter(0.f, 0.74f, 0.04f);
-    if (characterController) {
-        characterController->height = 1.4f;
-        characterController->center = lowCenter;
-    }
-    if (characterCollider) {
-        characterCollider->height = 1.4f;
-        characterCollider->center = lowCenter;
-    }
+    setCapsule(rolledCapsule);
     // In the air a roll drives the runner down at once; from high up, very hard.
     verticalSpeed = getTransitionFromHeight() ? -250.f : -CalculateJumpVerticalSpeed(jumpHeight);
     playRunner("roll");
@@ -307,22 +337,14 @@ void Controller::doRoll() {
 // Outside play the roll stays in effect until the next swipe ends it.
 Task Controller::rollDisabler() {
     co_await waitSeconds(0.8f);
-    if (GameGlobals::instance && GameGlobals::instance->isInGamePlay()) EndRoll();
+    if (RunControl::current() && RunControl::current()->isInGamePlay()) EndRoll();
 }
 
 void Controller::EndRoll() {
     // Rise first so that growing back to full height does not sink the capsule into the ground.
     const bool moverOn = characterController && characterController->enabled();
     if (moverOn) (void)characterController->move(glm::vec3(0.f, 2.f, 0.f));
-    const glm::vec3 fullCenter(0.f, 1.75f, 0.04f);
-    if (characterController) {
-        characterController->height = 3.5f;
-        characterController->center = fullCenter;
-    }
-    if (characterCollider) {
-        characterCollider->height = 3.5f;
-        characterCollider->center = fullCenter;
-    }
+    setCapsule(standingCapsule);
     if (moverOn) (void)characterController->move(glm::vec3(0.f, -2.f, 0.f));
     isRolling = false;
     if (!isJumping) {
@@ -338,18 +360,29 @@ void Controller::playVillainAnimation(std::string animName) {
     if (villain2Animator) villain2Animator->play(animName);
 }
 
+void Controller::setCapsule(const CapsuleShape& shape) {
+    if (characterController) {
+        characterController->height = shape.height;
+        characterController->center = shape.center;
+    }
+    if (characterCollider) {
+        characterCollider->height = shape.height;
+        characterCollider->center = shape.center;
+    }
+}
+
 void Controller::playRunner(const char* state) {
     if (playerAnimator) playerAnimator->play(state);
 }
 
 void Controller::playSound(const char* id) {
-    if (GameGlobals::instance && GameGlobals::instance->audioController)
-        GameGlobals::instance->audioController->playSound(id, false);
+    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
+        audio->playSound(id, false);
 }
 
 void Controller::stopSound(const char* id) {
-    if (GameGlobals::instance && GameGlobals::instance->audioController)
-        GameGlobals::instance->audioController->stopSound(id, false);
+    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
+        audio->stopSound(id, false);
 }
 
 } // namespace canopy

@@ -19,8 +19,12 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/reflect/CallbackList.h"
+#include "presentation/RunnerView.h"
 #include "runner/TouchController.h"
 
 namespace canopy {
@@ -33,7 +37,7 @@ class ColliderTrigger;
 class Light;
 class EffectPool;
 
-class Controller : public Component {
+class Controller : public Component, public RunnerView {
     CANOPY_COMPONENT(Controller)
 public:
     // The speed curve: linear from `start` to `end` over `accelerationTime` seconds of running.
@@ -59,8 +63,17 @@ public:
     static inline Controller* instance = nullptr;
     static Controller* Instance() { return instance; }
 
-    // Lane width used by the hit analysis.
+    // Lane width: the distance between lane centres, for the lanes themselves (trackSpacing starts
+    // at it) and for the hit analysis.
     static inline float laneWidth = 6.f;
+
+    // The runner's capsule, the same for the mover and the trigger: standing, and rolled up low.
+    struct CapsuleShape {
+        float height;
+        glm::vec3 center;
+    };
+    static inline const CapsuleShape standingCapsule{3.5f, glm::vec3(0.f, 1.75f, 0.04f)};
+    static inline const CapsuleShape rolledCapsule{1.4f, glm::vec3(0.f, 0.74f, 0.04f)};
 
     // ---- Movement ----
     GameObject* player = nullptr;
@@ -83,8 +96,8 @@ public:
     float verticalFallSpeedLimit = -1.f;
     float gravity = 100.f;
     float jumpHeight = 10.f;
-    float trackSpacing = 6.f;
-    float currentLevelSpeed = 38.f;
+    float trackSpacing = laneWidth;
+    float currentLevelSpeed = Acceleration{}.start;
     Acceleration speed; // fixed by construction, not a scene setting
     float playerX = 0.f; // target x, driven by the lane tween
     float playerZ = 0.f;
@@ -111,8 +124,11 @@ public:
     GameObject* cageopener = nullptr; // the cage door
 
     void awake() override;
+    void start() override;
     void update() override;
     void fixedUpdate() override;
+    void onEnable() override;
+    void onDisable() override;
     void onDestroy() override;
 
     void Reset();
@@ -134,6 +150,15 @@ public:
     void doChangeLane(int movement, float duration);
     void ForceChangeTrack(int movement, float duration);
     static float Bell(float x);
+
+    // What the presentation services read of the runner.
+    bool runnerEnabled() const override { return enabled(); }
+    bool runnerJumping() const override { return isJumping; }
+    bool runnerAirborne() const override { return isJumping || isFalling; }
+
+    // The swipe detector whose swipes the input step takes; the run controller hands it over when it
+    // is created.
+    void setTouchController(TouchController* detector) { touchController_ = detector; }
 
     // ---- Contacts ----
     float hitXOffset = 0.5f;           // half factor for centres and half depths
@@ -176,6 +201,9 @@ public:
     // The effect copies made at creation, a few per template.
     EffectPool* effectPool() const { return effectPool_; }
 
+    // The runner's fields of the trace frame line (Controller_trace.cpp).
+    static void traceFields(nlohmann::ordered_json& frame);
+
     void cageopen();
     void xronome();
     void scaleup1();
@@ -213,13 +241,21 @@ private:
     Task reactivateLater(GameObject* obstacle);
     void startLightTween(float from, float to, float duration, int ease);
     void playRunner(const char* state);
+    void setCapsule(const CapsuleShape& shape);
+    void settleOnGround();
     static void playSound(const char* id);
     static void stopSound(const char* id);
 
+    TouchController* touchController_ = nullptr;
     TaskHandle rollEnd_;   // the pending roll end
     TaskHandle laneTween_; // the lane tween a new request stops
     std::array<LaneTween, 4> laneTweens_{};
     unsigned laneTweenSerial_ = 0;
+    // While the component is off (the pause screen, the menus) the run stands still: the time it was
+    // off is taken out of the speed curve when it comes back, and a countdown step that falls due
+    // meanwhile waits for it.
+    float offSince_ = -1.f;
+    void (Controller::*countdownHeld_)() = nullptr;
     int stepsSinceFrame_ = 0;   // physics steps since the last speed update
     float undecidedTime_ = 0.f; // frames without a step, not yet counted as running or stall
 

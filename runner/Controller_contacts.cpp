@@ -25,9 +25,9 @@
 #include "platform/store/Store.h"
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
+#include "presentation/RunControl.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
-#include "runner/RunnerHost.h"
 #include "runner/TrackContact.h"
 #include "world/CharacterObstacle.h"
 
@@ -40,8 +40,8 @@ constexpr const char* kSpiralPath = "playerController/mixamorig:Hips/mixamorig:S
 constexpr const char* kSpraysPath = "playerController/mixamorig:Hips/mixamorig:Spine/Car/sprays";
 
 bool inGamePlay() {
-    const RunnerHost* h = RunnerHost::current();
-    return h && h->isInGamePlay();
+    const RunControl* run = RunControl::current();
+    return run && run->isInGamePlay();
 }
 
 const char* stumbleText(Controller::StumbleLocation l) {
@@ -299,9 +299,9 @@ void Controller::tutorialCrash() {
     hitResult_ = "death";
     tutorialLastZ = player ? player->transform().position().z : 0.f;
     doAnEffect(EffetcType::DeathPuff);
-    RunnerHost* host = RunnerHost::current();
-    if (host)
-        if (GameObject* model = host->characterModel()) model->setActive(false);
+    RunControl* run = RunControl::current();
+    if (run)
+        if (GameObject* model = run->characterModel()) model->setActive(false);
     if (auto* audio = getComponent<AudioController>()) {
         audio->playSound("PlayerStumple", false);
         audio->playSound("PlayerOuch4", false);
@@ -309,7 +309,7 @@ void Controller::tutorialCrash() {
         audio->playSoundDelayed("UIError", false, 0.5f);
     }
     if (auto* cam = getComponent<CameraController>()) cam->Shake();
-    if (host) host->tutorialCrashed();
+    if (run) run->tutorialCrashed();
     if (inGamePlay()) startTask(tutorialRestart());
 }
 
@@ -317,7 +317,7 @@ Task Controller::tutorialRestart() {
     co_await waitSeconds(4.f);
     if (!inGamePlay()) co_return;
     Reset();
-    if (RunnerHost* host = RunnerHost::current()) host->resetScore();
+    if (RunControl* run = RunControl::current()) run->resetScore();
     if (auto* cam = getComponent<CameraController>()) {
         cam->distance = cam->defDistance;
         cam->height = cam->deftHeight;

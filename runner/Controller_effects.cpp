@@ -19,9 +19,9 @@
 #include "presentation/AudioController.h"
 #include "presentation/EffectPool.h"
 #include "presentation/EffetcController.h"
+#include "presentation/RunControl.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
-#include "runner/RunnerHost.h"
 
 namespace canopy {
 
@@ -118,7 +118,7 @@ void Controller::doAnEffect(EffetcType effetc) {
     static const char* const kNames[] = {"5", "10", "20", "50"};
     const int pick = Random::range(0, 4);
     if (auto* audio = getComponent<AudioController>()) audio->playSoundPitched("UIQuestion", kPitch[pick]);
-    if (RunnerHost* host = RunnerHost::current()) host->addScore(kPoints[pick]);
+    if (RunControl* run = RunControl::current()) run->addScore(kPoints[pick]);
     if (GameObject* group = copy ? copy->find("pointsGroup") : nullptr)
         for (GameObject* c : group->children()) c->setActive(c->name == kNames[pick]);
 }
@@ -156,8 +156,8 @@ void Controller::rescale() {
 // ---- The character model ----
 
 void Controller::applySelectedCharacter() {
-    if (RunnerHost* host = RunnerHost::current())
-        if (GameObject* copy = host->selectedCharacterCopy()) setCharacter(copy);
+    if (RunControl* run = RunControl::current())
+        if (GameObject* copy = run->selectedCharacterCopy()) setCharacter(copy);
 }
 
 void Controller::setCharacter(GameObject* cloneCharacter) {
@@ -212,7 +212,7 @@ void Controller::setCharacter(GameObject* cloneCharacter) {
     model->setActive(true);
     if (playerAnimator) playerAnimator->play("lookAround");
 
-    if (RunnerHost* host = RunnerHost::current()) host->setCharacterModel(model);
+    if (RunControl* run = RunControl::current()) run->setCharacterModel(model);
     destroy(cloneCharacter);
 }
 

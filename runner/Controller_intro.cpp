@@ -1,5 +1,7 @@
 // The start of a run: the cage door swinging open and the countdown on a pulsing label that releases
 // the forward run. The countdown is a chain of scale tweens, each calling the next step when done.
+// A step that falls due while the runner is off (the pause screen) waits until it is back, so the
+// countdown never runs out behind the pause screen.
 #include "runner/Controller.h"
 
 #include <string>
@@ -29,14 +31,27 @@ void Controller::pulse(float to, const char* next) {
     Tweener::get().scaleTo(tex, glm::vec3(to, to, z), 0.5f, Ease::Linear, this, next);
 }
 
+// The countdown holds the runner until it releases it, in every run: the previous run's countdown
+// left the forward run on.
 void Controller::xronome() {
+    arxise = false;
     pulse(2.4f, "scaledown1");
     timee = 3;
 }
 
-void Controller::scaledown1() { pulse(1.f, "scaleup1"); }
+void Controller::scaledown1() {
+    if (!isActiveAndEnabled()) {
+        countdownHeld_ = &Controller::scaledown1;
+        return;
+    }
+    pulse(1.f, "scaleup1");
+}
 
 void Controller::scaleup1() {
+    if (!isActiveAndEnabled()) {
+        countdownHeld_ = &Controller::scaleup1;
+        return;
+    }
     Text* label = tex ? tex->getComponent<Text>() : nullptr;
     if (timee == 0) {
         arxise = true;

@@ -14,7 +14,6 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "game_flow/GameGlobals.h"
 #include "platform/base/MathUtil.h"
 #include "platform/input/Input.h"
 #include "platform/time/Scheduler.h"
@@ -30,8 +29,9 @@ using SD = TouchController::SwipeDirection;
 
 void Controller::UpdateControls() {
     // A swipe and a key in the same frame both act, the swipe first.
-    if (GameGlobals::instance && GameGlobals::instance->touchController) {
-        const SD swipe = GameGlobals::instance->touchController->getSwipeDirection();
+    if (touchController_) {
+        if (touchController_->isActiveAndEnabled()) touchController_->followPointer();
+        const SD swipe = touchController_->getSwipeDirection();
         if (swipe == SD::Down || swipe == SD::Up || swipe == SD::Right || swipe == SD::Left) HandleSwipe(swipe);
     }
 

@@ -1,15 +1,19 @@
 #include "runner/CriticalModeController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Image.h"
+#include "presentation/RunControl.h"
 #include "runner/Controller.h"
-#include "runner/RunnerHost.h"
 
 namespace canopy {
 
 CANOPY_REGISTER(CriticalModeController, Component) {
+    Trace::addFrameFields(&CriticalModeController::traceFields);
     t.field("currentState", &CriticalModeController::currentState);
     t.field("criticalModeDuration", &CriticalModeController::criticalModeDuration);
     t.field("onEnterState", &CriticalModeController::onEnterState);
@@ -28,6 +32,19 @@ CANOPY_REGISTER(CriticalModeController, Component) {
     t.op("scaledownn", &CriticalModeController::scaledownn);
 }
 
+const char* criticalModeStateName(CriticalModeState s) {
+    switch (s) {
+    case CriticalModeState::Idle: return "Idle";
+    case CriticalModeState::onEnter: return "onEnter";
+    case CriticalModeState::onExit: return "onExit";
+    }
+    return "Idle";
+}
+
+void CriticalModeController::traceFields(nlohmann::ordered_json& j) {
+    if (instance) j["critical"] = criticalModeStateName(instance->currentState);
+}
+
 void CriticalModeController::awake() {
     if (instance && instance != this) {
         destroy(gameObject());
@@ -42,8 +59,8 @@ void CriticalModeController::onDestroy() {
 }
 
 void CriticalModeController::fixedUpdate() {
-    const RunnerHost* host = RunnerHost::current();
-    if (!host || !host->isInGamePlay() || currentState != CriticalModeState::onEnter) return;
+    const RunControl* run = RunControl::current();
+    if (!run || !run->isInGamePlay() || currentState != CriticalModeState::onEnter) return;
     timeEplased += Time::fixedDeltaTime();
     setFill(crmoddur > 0.f ? timeEplased / crmoddur : 1.f);
     if (const Controller* c = controller ? controller->getComponent<Controller>() : nullptr)

@@ -9,6 +9,8 @@
 //
 // What the villains do is scene configuration: `onEnterState` brings them into view, `onExitState`
 // sends them away and `onReset` hides them. A stumble during `onExit` counts as outside the chase.
+#include <nlohmann/json_fwd.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/reflect/CallbackList.h"
 
@@ -17,6 +19,8 @@ namespace canopy {
 class Image;
 
 enum class CriticalModeState { Idle = 0, onEnter = 1, onExit = 2 };
+// The state's name as the code spells it ("Idle", "onEnter", "onExit"), for the trace.
+const char* criticalModeStateName(CriticalModeState s);
 
 class CriticalModeController : public Component {
     CANOPY_COMPONENT(CriticalModeController)
@@ -46,6 +50,8 @@ public:
     void scaleup();
     void scaledown();
     void scaledownn();
+    // The chase state in every trace frame line, while there is a critical mode.
+    static void traceFields(nlohmann::ordered_json& frame);
 
 private:
     void pulseTo(float s, const char* next);

@@ -4,6 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
+#include "platform/time/Time.h"
 
 namespace canopy {
 
@@ -29,7 +30,9 @@ void TouchController::start() {
                 fSensitivity, "); the swipe threshold is the screen width divided by it");
 }
 
-void TouchController::update() {
+void TouchController::followPointer() {
+    if (followedFrame_ == Time::frameCount()) return;
+    followedFrame_ = Time::frameCount();
     if (iTouchStateFlag == 0 && Input::pointerDown()) {
         const glm::vec2 p = Input::pointerPosition();
         fInitialX = p.x;

@@ -5,6 +5,8 @@
 // getSwipeDirection() hands the waiting swipe over once.
 //
 // Pointer positions are pixels with y growing upwards: a positive inputY is an upward swipe.
+#include <cstdint>
+
 #include "platform/core/Component.h"
 
 namespace canopy {
@@ -24,12 +26,20 @@ public:
     float fDistance = 0.f;
 
     void start() override;
-    void update() override;
+    void update() override { followPointer(); }
+
+    // Follows the pointer for this frame, once a frame however often it is called. The runner calls
+    // it before it takes the swipe, so a swipe acts in the frame it is recognised whichever of the
+    // two components the frame reaches first.
+    void followPointer();
 
     // The waiting swipe, cleared to Null as it is taken.
     SwipeDirection getSwipeDirection();
     // Classifies the displacement from (fInitialX, fInitialY) to (fFinalX, fFinalY).
     SwipeDirection swipeDirection();
+
+private:
+    int64_t followedFrame_ = -1;
 };
 
 } // namespace canopy

@@ -15,6 +15,7 @@
 
 #include "platform/anim/AnimFiles.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/base/JsonRead.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
 
@@ -109,11 +110,12 @@ private:
 };
 
 json parseText(std::string_view text, std::string_view source) {
-    try {
-        return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        throw ReadFault{std::string(source) + ": not valid JSON: " + e.what()};
-    }
+    json root;
+    JsonReadError e;
+    if (readJson(text, root, e)) return root;
+    std::string what = std::string(source) + ": not valid JSON: " + e.what;
+    if (e.line) what += " (line " + std::to_string(e.line) + ", column " + std::to_string(e.column) + ")";
+    throw ReadFault{what};
 }
 
 bool flag(Reader& r, const json& j, const char* key, bool fallback) {
@@ -339,6 +341,10 @@ std::shared_ptr<const AnimationClip> libraryClip(std::string_view file, std::str
             logLine("AnimatorController: ", f.message);
             whyNot = path + " is malformed (see the message before)";
             return nullptr;
+        } catch (const json::exception& e) {
+            logLine("AnimatorController: ", path, ": cannot be read (", e.what(), ")");
+            whyNot = path + " is malformed (see the message before)";
+            return nullptr;
         }
         it = libraries().emplace(path, std::move(lib)).first;
     }
@@ -402,6 +408,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::parse(std::string_
         return c;
     } catch (const ReadFault& f) {
         logLine("AnimatorController: ", f.message);
+        return nullptr;
+    } catch (const json::exception& e) {
+        logLine("AnimatorController: ", source, ": cannot be read (", e.what(), ")");
         return nullptr;
     }
 }

@@ -12,16 +12,16 @@
 namespace canopy {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples, int sampleRate)
-    : m_name(std::move(name)), m_data(std::move(samples)), m_rate(sampleRate) {
+    : name_(std::move(name)), data_(std::move(samples)), rate_(sampleRate) {
     repair();
     AudioDevice::get().attach(this);
     upload();
 }
 
 AudioClip::AudioClip(std::string name, std::span<const int16_t> samples, int sampleRate)
-    : m_name(std::move(name)), m_rate(sampleRate) {
-    m_data.resize(samples.size());
-    std::transform(samples.begin(), samples.end(), m_data.begin(),
+    : name_(std::move(name)), rate_(sampleRate) {
+    data_.resize(samples.size());
+    std::transform(samples.begin(), samples.end(), data_.begin(),
                    [](int16_t s) { return float(s) / 32768.f; });
     repair();
     AudioDevice::get().attach(this);
@@ -34,15 +34,15 @@ AudioClip::~AudioClip() {
 }
 
 void AudioClip::repair() {
-    if (m_rate <= 0) {
-        logLine("AudioClip '", m_name, "': sample rate ", m_rate,
+    if (rate_ <= 0) {
+        logLine("AudioClip '", name_, "': sample rate ", rate_,
                 " is not positive; the clip is left empty");
-        m_data.clear();
-        m_rate = AudioDevice::kMixRate;
+        data_.clear();
+        rate_ = AudioDevice::kMixRate;
         return;
     }
     size_t bad = 0, loud = 0;
-    for (float& s : m_data) {
+    for (float& s : data_) {
         if (!std::isfinite(s)) {
             s = 0.f;
             ++bad;
@@ -51,45 +51,45 @@ void AudioClip::repair() {
             ++loud;
         }
     }
-    if (bad) logLine("AudioClip '", m_name, "': ", bad, " samples were not finite; set to 0");
-    if (loud) logLine("AudioClip '", m_name, "': ", loud, " samples beyond -1..1; clamped");
+    if (bad) logLine("AudioClip '", name_, "': ", bad, " samples were not finite; set to 0");
+    if (loud) logLine("AudioClip '", name_, "': ", loud, " samples beyond -1..1; clamped");
 }
 
 void AudioClip::upload() {
     AudioDevice& dev = AudioDevice::get();
-    if (m_buffer || m_data.empty() || !dev.hasMixer()) return;
+    if (buffer_ || data_.empty() || !dev.hasMixer()) return;
     alGetError();
     ALuint b = 0;
     alGenBuffers(1, &b);
     if (alGetError() != AL_NO_ERROR) {
-        logLine("AudioClip '", m_name, "': OpenAL could not make a buffer; the clip will not play");
+        logLine("AudioClip '", name_, "': OpenAL could not make a buffer; the clip will not play");
         return;
     }
     if (dev.float32Buffers()) {
-        alBufferData(b, AL_FORMAT_MONO_FLOAT32, m_data.data(), ALsizei(m_data.size() * sizeof(float)),
-                     m_rate);
+        alBufferData(b, AL_FORMAT_MONO_FLOAT32, data_.data(), ALsizei(data_.size() * sizeof(float)),
+                     rate_);
     } else {
-        std::vector<int16_t> pcm(m_data.size());
-        std::transform(m_data.begin(), m_data.end(), pcm.begin(),
+        std::vector<int16_t> pcm(data_.size());
+        std::transform(data_.begin(), data_.end(), pcm.begin(),
                        [](float s) { return int16_t(std::lround(s * 32767.f)); });
-        alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), m_rate);
+        alBufferData(b, AL_FORMAT_MONO16, pcm.data(), ALsizei(pcm.size() * sizeof(int16_t)), rate_);
     }
     if (alGetError() != AL_NO_ERROR) {
-        logLine("AudioClip '", m_name, "': OpenAL refused the samples (", m_data.size(), " at ",
-                m_rate, " Hz); the clip will not play");
+        logLine("AudioClip '", name_, "': OpenAL refused the samples (", data_.size(), " at ",
+                rate_, " Hz); the clip will not play");
         alDeleteBuffers(1, &b);
         return;
     }
-    m_buffer = b;
+    buffer_ = b;
 }
 
 void AudioClip::release() {
-    if (!m_buffer) return;
+    if (!buffer_) return;
     if (AudioDevice::get().hasMixer()) {
-        ALuint b = m_buffer;
+        ALuint b = buffer_;
         alDeleteBuffers(1, &b);
     }
-    m_buffer = 0;
+    buffer_ = 0;
 }
 
 } // namespace canopy

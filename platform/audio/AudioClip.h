@@ -20,15 +20,15 @@ public:
     AudioClip(const AudioClip&) = delete;
     AudioClip& operator=(const AudioClip&) = delete;
 
-    const std::string& name() const { return m_name; }
-    int sampleRate() const { return m_rate; }
-    int64_t samples() const { return int64_t(m_data.size()); }
-    double length() const { return double(m_data.size()) / m_rate; }
-    bool empty() const { return m_data.empty(); }
-    std::span<const float> data() const { return m_data; }
+    const std::string& name() const { return name_; }
+    int sampleRate() const { return rate_; }
+    int64_t samples() const { return int64_t(data_.size()); }
+    double length() const { return double(data_.size()) / rate_; }
+    bool empty() const { return data_.empty(); }
+    std::span<const float> data() const { return data_; }
 
     // The OpenAL buffer, 0 while no mixer runs.
-    unsigned buffer() const { return m_buffer; }
+    unsigned buffer() const { return buffer_; }
 
 private:
     friend class AudioDevice;
@@ -37,12 +37,12 @@ private:
     void upload();
     void release();
 
-    std::string m_name;
-    std::vector<float> m_data;
-    int m_rate = 22050;
-    unsigned m_buffer = 0;
-    AudioClip* m_prev = nullptr;
-    AudioClip* m_next = nullptr;
+    std::string name_;
+    std::vector<float> data_;
+    int rate_ = 22050;
+    unsigned buffer_ = 0;
+    AudioClip* prev_ = nullptr;
+    AudioClip* next_ = nullptr;
 };
 
 } // namespace canopy

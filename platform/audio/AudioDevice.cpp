@@ -50,15 +50,15 @@ bool AudioDevice::init(bool headless) {
 }
 
 bool AudioDevice::init(AudioBackend wanted) {
-    if (m_backend != AudioBackend::None) {
-        logLine("Audio: init ignored, already running on the ", toString(m_backend), " backend");
+    if (backend_ != AudioBackend::None) {
+        logLine("Audio: init ignored, already running on the ", toString(backend_), " backend");
         return hasMixer();
     }
     if (wanted == AudioBackend::None) wanted = AudioBackend::Device;
 
     if (wanted == AudioBackend::Device) {
         if (openDevice()) {
-            const ALCchar* name = alcGetString(m_device, ALC_DEVICE_SPECIFIER);
+            const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
             logLine("Audio: playing on '", name ? name : "?", "'");
         } else {
             logLine("Audio: no sound device could be opened; sound is silent");
@@ -72,30 +72,34 @@ bool AudioDevice::init(AudioBackend wanted) {
                 "voices are tracked in software");
         wanted = AudioBackend::Software;
     }
-    m_backend = wanted;
+    backend_ = wanted;
 
     if (hasMixer()) {
         alDistanceModel(AL_NONE);
-        alListenerf(AL_GAIN, m_masterGain);
-        m_float32 = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
-        m_warnedNoSource = false;
+        alListenerf(AL_GAIN, masterGain_);
+        float32_ = alIsExtensionPresent("AL_EXT_FLOAT32") == AL_TRUE;
+        warnedNoSource_ = false;
         adoptAll();
         alGetError();
     }
     return hasMixer();
 }
 
+// With a context made (or not) for device_: makes it current, or closes both and says so.
+bool AudioDevice::makeContextCurrent() {
+    if (context_ && alcMakeContextCurrent(context_) == ALC_TRUE) return true;
+    if (context_) alcDestroyContext(context_);
+    alcCloseDevice(device_);
+    context_ = nullptr;
+    device_ = nullptr;
+    return false;
+}
+
 bool AudioDevice::openDevice() {
-    m_device = alcOpenDevice(nullptr);
-    if (!m_device) return false;
-    m_context = alcCreateContext(m_device, kContextAttrs);
-    if (!m_context || alcMakeContextCurrent(m_context) != ALC_TRUE) {
-        if (m_context) alcDestroyContext(m_context);
-        alcCloseDevice(m_device);
-        m_context = nullptr;
-        m_device = nullptr;
-        return false;
-    }
+    device_ = alcOpenDevice(nullptr);
+    if (!device_) return false;
+    context_ = alcCreateContext(device_, kContextAttrs);
+    if (!makeContextCurrent()) return false;
     return true;
 }
 
@@ -105,47 +109,41 @@ bool AudioDevice::openLoopback() {
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    m_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+    render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!open || !supported || !m_render) return false;
+    if (!open || !supported || !render_) return false;
 
-    m_device = open(nullptr);
-    if (!m_device) return false;
-    if (supported(m_device, kMixRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT) == ALC_TRUE)
-        m_context = alcCreateContext(m_device, kLoopbackAttrs);
-    if (!m_context || alcMakeContextCurrent(m_context) != ALC_TRUE) {
-        if (m_context) alcDestroyContext(m_context);
-        alcCloseDevice(m_device);
-        m_context = nullptr;
-        m_device = nullptr;
-        return false;
-    }
-    m_scratch.assign(kScratchFrames, 0.f);
-    m_frameDebt = 0;
+    device_ = open(nullptr);
+    if (!device_) return false;
+    if (supported(device_, kMixRate, ALC_MONO_SOFT, ALC_FLOAT_SOFT) == ALC_TRUE)
+        context_ = alcCreateContext(device_, kLoopbackAttrs);
+    if (!makeContextCurrent()) return false;
+    scratch_.assign(kScratchFrames, 0.f);
+    frameDebt_ = 0;
     return true;
 }
 
 void AudioDevice::adoptAll() {
-    for (AudioClip* c = m_clips; c; c = c->m_next) c->upload();
-    for (AudioVoice* v = m_voices; v; v = v->m_next)
-        if (!v->m_source) v->bindSource(makeSource());
+    for (AudioClip* c = clips_; c; c = c->next_) c->upload();
+    for (AudioVoice* v = voices_; v; v = v->next_)
+        if (!v->source_) v->bindSource(makeSource());
 }
 
 void AudioDevice::shutdown() {
     if (hasMixer()) {
-        for (AudioVoice* v = m_voices; v; v = v->m_next) releaseSource(v->unbindSource());
-        for (AudioClip* c = m_clips; c; c = c->m_next) c->release();
+        for (AudioVoice* v = voices_; v; v = v->next_) releaseSource(v->unbindSource());
+        for (AudioClip* c = clips_; c; c = c->next_) c->release();
         alcMakeContextCurrent(nullptr);
-        alcDestroyContext(m_context);
+        alcDestroyContext(context_);
     }
-    if (m_device) alcCloseDevice(m_device);
-    m_context = nullptr;
-    m_device = nullptr;
-    m_render = nullptr;
-    m_scratch.clear();
-    m_scratch.shrink_to_fit();
-    m_frameDebt = 0;
-    m_backend = AudioBackend::None;
+    if (device_) alcCloseDevice(device_);
+    context_ = nullptr;
+    device_ = nullptr;
+    render_ = nullptr;
+    scratch_.clear();
+    scratch_.shrink_to_fit();
+    frameDebt_ = 0;
+    backend_ = AudioBackend::None;
 }
 
 void AudioDevice::advance(double seconds) {
@@ -153,16 +151,16 @@ void AudioDevice::advance(double seconds) {
         logLine("Audio: advance(", seconds, ") ignored; the time step must be a finite number >= 0");
         return;
     }
-    for (AudioVoice* v = m_voices; v; v = v->m_next)
-        if (!v->m_source) v->softAdvance(seconds);
+    for (AudioVoice* v = voices_; v; v = v->next_)
+        if (!v->source_) v->softAdvance(seconds);
 
-    if (m_backend != AudioBackend::Loopback || !m_render) return;
-    m_frameDebt += seconds * kMixRate;
-    const double whole = std::floor(m_frameDebt);
-    m_frameDebt -= whole;
+    if (backend_ != AudioBackend::Loopback || !render_) return;
+    frameDebt_ += seconds * kMixRate;
+    const double whole = std::floor(frameDebt_);
+    frameDebt_ -= whole;
     for (double left = whole; left > 0;) {
-        const int n = int(std::min<double>(left, double(m_scratch.size())));
-        m_render(m_device, m_scratch.data(), n);
+        const int n = int(std::min<double>(left, double(scratch_.size())));
+        render_(device_, scratch_.data(), n);
         left -= n;
     }
 }
@@ -172,37 +170,35 @@ void AudioDevice::setMasterGain(float gain) {
         logLine("Audio: master gain NaN ignored");
         return;
     }
-    m_masterGain = std::clamp(gain, 0.f, 1.f);
-    if (hasMixer()) alListenerf(AL_GAIN, m_masterGain);
+    masterGain_ = std::clamp(gain, 0.f, 1.f);
+    if (hasMixer()) alListenerf(AL_GAIN, masterGain_);
 }
 
-void AudioDevice::attach(AudioVoice* v) {
-    v->m_prev = nullptr;
-    v->m_next = m_voices;
-    if (m_voices) m_voices->m_prev = v;
-    m_voices = v;
+template <class T>
+void AudioDevice::linkFront(T*& head, T* n) {
+    n->prev_ = nullptr;
+    n->next_ = head;
+    if (head) head->prev_ = n;
+    head = n;
 }
 
-void AudioDevice::detach(AudioVoice* v) {
-    if (v->m_prev) v->m_prev->m_next = v->m_next;
-    else if (m_voices == v) m_voices = v->m_next;
-    if (v->m_next) v->m_next->m_prev = v->m_prev;
-    v->m_prev = v->m_next = nullptr;
+template <class T>
+void AudioDevice::unlink(T*& head, T* n) {
+    if (n->prev_) n->prev_->next_ = n->next_;
+    else if (head == n) head = n->next_;
+    if (n->next_) n->next_->prev_ = n->prev_;
+    n->prev_ = n->next_ = nullptr;
 }
 
-void AudioDevice::attach(AudioClip* c) {
-    c->m_prev = nullptr;
-    c->m_next = m_clips;
-    if (m_clips) m_clips->m_prev = c;
-    m_clips = c;
-}
+void AudioDevice::attach(AudioVoice* v) { linkFront(voices_, v); }
+
+void AudioDevice::detach(AudioVoice* v) { unlink(voices_, v); }
+
+void AudioDevice::attach(AudioClip* c) { linkFront(clips_, c); }
 
 void AudioDevice::detach(AudioClip* c) {
-    for (AudioVoice* v = m_voices; v; v = v->m_next) v->clipDying(c);
-    if (c->m_prev) c->m_prev->m_next = c->m_next;
-    else if (m_clips == c) m_clips = c->m_next;
-    if (c->m_next) c->m_next->m_prev = c->m_prev;
-    c->m_prev = c->m_next = nullptr;
+    for (AudioVoice* v = voices_; v; v = v->next_) v->clipDying(c);
+    unlink(clips_, c);
 }
 
 unsigned AudioDevice::makeSource() {
@@ -211,10 +207,10 @@ unsigned AudioDevice::makeSource() {
     ALuint s = 0;
     alGenSources(1, &s);
     if (alGetError() != AL_NO_ERROR || s == 0) {
-        if (!m_warnedNoSource)
+        if (!warnedNoSource_)
             logLine("Audio: OpenAL has no source left (", kSources,
                     " in use); further voices are tracked silently in software");
-        m_warnedNoSource = true;
+        warnedNoSource_ = true;
         return 0;
     }
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);

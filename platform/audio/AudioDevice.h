@@ -48,15 +48,15 @@ public:
     // carry on under the software rules. Safe to call twice, or without init().
     void shutdown();
 
-    AudioBackend backend() const { return m_backend; }
+    AudioBackend backend() const { return backend_; }
     // True only when sound comes out of a speaker.
-    bool audible() const { return m_backend == AudioBackend::Device; }
+    bool audible() const { return backend_ == AudioBackend::Device; }
     // The loopback mixer's rate.
     static constexpr int kMixRate = 22050;
 
     // Listener gain over every voice, clamped to 0..1.
     void setMasterGain(float gain);
-    float masterGain() const { return m_masterGain; }
+    float masterGain() const { return masterGain_; }
 
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -70,29 +70,35 @@ private:
 
     bool openDevice();
     bool openLoopback();
+    bool makeContextCurrent();
     void adoptAll();
-    bool hasMixer() const { return m_context != nullptr; }
+    bool hasMixer() const { return context_ != nullptr; }
 
     void attach(AudioVoice* v);
     void detach(AudioVoice* v);
     void attach(AudioClip* c);
     void detach(AudioClip* c);
+    // Voices and clips sit on intrusive doubly linked lists (their prev_ and next_).
+    template <class T>
+    static void linkFront(T*& head, T* n);
+    template <class T>
+    static void unlink(T*& head, T* n);
     // 0 when OpenAL is not running or has no source left; the voice then tracks itself.
     unsigned makeSource();
     void releaseSource(unsigned source);
-    bool float32Buffers() const { return m_float32; }
+    bool float32Buffers() const { return float32_; }
 
-    AudioBackend m_backend = AudioBackend::None;
-    ALCdevice* m_device = nullptr;
-    ALCcontext* m_context = nullptr;
-    void(ALC_APIENTRY* m_render)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
-    double m_frameDebt = 0; // loopback frames owed to the game clock, below one
-    std::vector<float> m_scratch;
-    float m_masterGain = 1.f;
-    bool m_float32 = false;
-    bool m_warnedNoSource = false;
-    AudioVoice* m_voices = nullptr;
-    AudioClip* m_clips = nullptr;
+    AudioBackend backend_ = AudioBackend::None;
+    ALCdevice* device_ = nullptr;
+    ALCcontext* context_ = nullptr;
+    void(ALC_APIENTRY* render_)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
+    double frameDebt_ = 0; // loopback frames owed to the game clock, below one
+    std::vector<float> scratch_;
+    float masterGain_ = 1.f;
+    bool float32_ = false;
+    bool warnedNoSource_ = false;
+    AudioVoice* voices_ = nullptr;
+    AudioClip* clips_ = nullptr;
 };
 
 } // namespace canopy

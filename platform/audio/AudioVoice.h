@@ -36,7 +36,7 @@ public:
     // Stops the voice, then holds `clip` (may be null). The clip must outlive its use here;
     // a clip that dies first takes itself off every voice.
     void setClip(const AudioClip* clip);
-    const AudioClip* clip() const { return m_clip; }
+    const AudioClip* clip() const { return clip_; }
 
     void play();
     void stop();
@@ -49,14 +49,14 @@ public:
 
     // Clamped to 0..1 (callers compute fades that overshoot); NaN logs and reads as 0.
     void setVolume(float volume);
-    float volume() const { return m_volume; }
+    float volume() const { return volume_; }
 
     // Clamped to 0..kMaxPitch; a negative or NaN pitch logs. 0 holds the position still.
     void setPitch(float pitch);
-    float pitch() const { return m_pitch; }
+    float pitch() const { return pitch_; }
 
     void setLoop(bool loop);
-    bool loop() const { return m_loop; }
+    bool loop() const { return loop_; }
 
     // Position in the clip, seconds and samples.
     double time() const;
@@ -66,7 +66,7 @@ public:
     void setTimeSamples(int64_t sample);
 
     // True while an OpenAL source backs this voice (false: the software rules track it).
-    bool hasSource() const { return m_source != 0; }
+    bool hasSource() const { return source_ != 0; }
 
 private:
     friend class AudioDevice;
@@ -79,16 +79,16 @@ private:
     void seek(int64_t sample, const char* where);
     void clipDying(const AudioClip* clip);
 
-    const AudioClip* m_clip = nullptr;
-    float m_volume = 1.f;
-    float m_pitch = 1.f;
-    bool m_loop = false;
-    unsigned m_source = 0;
+    const AudioClip* clip_ = nullptr;
+    float volume_ = 1.f;
+    float pitch_ = 1.f;
+    bool loop_ = false;
+    unsigned source_ = 0;
     // Software state, and for a sourced voice the position wanted by the next play from stop.
-    State m_state = State::Stopped;
-    double m_position = 0;
-    AudioVoice* m_prev = nullptr;
-    AudioVoice* m_next = nullptr;
+    State state_ = State::Stopped;
+    double position_ = 0;
+    AudioVoice* prev_ = nullptr;
+    AudioVoice* next_ = nullptr;
 };
 
 } // namespace canopy

@@ -1,6 +1,5 @@
 #include "platform/audio/SoundBank.h"
 
-#include "platform/audio/SoundRecipes.h"
 #include "platform/audio/Synth.h"
 #include "platform/base/Log.h"
 
@@ -17,68 +16,15 @@ namespace {
 static_assert(SoundBank::kSampleRate == synth::kRate);
 constexpr unsigned kMaxThreads = 4;
 
-struct Recipe {
-    SoundInfo info;
-    recipes::Samples (*render)(int);
-    int variant;
+// The recipes the game handed over, and their ids and kinds in the same order.
+struct Registered {
+    std::vector<SoundRecipe> recipes;
+    std::vector<SoundInfo> table;
 };
-
-using K = SoundKind;
-namespace r = recipes;
-
-// Every sound id the game plays, with its kind and how it is made.
-constexpr Recipe kRecipes[] = {
-    {{"MusicStart", K::Music}, r::musicStart, 0},
-    {{"MusicGameLoop", K::Music}, r::musicGameLoop, 0},
-    {{"MusicPause", K::Music}, r::musicPause, 0},
-    {{"MusicStumple", K::Music}, r::musicChase, 0},
-    {{"MusicKungfu", K::Music}, r::musicKungfu, 0},
-    {{"MusicScore", K::Jingle}, r::musicScore, 0},
-    {{"AmbianceJungle", K::Loop}, r::jungleAmbience, 0},
-    {{"PlayerFootSteps", K::Loop}, r::footSteps, 0},
-    {{"PlayerJump", K::Effect}, r::jump, 0},
-    {{"PlayerLand", K::Effect}, r::land, 0},
-    {{"PlayerDuck", K::Effect}, r::duck, 0},
-    {{"PlayerLeft", K::Effect}, r::swish, -1},
-    {{"PlayerRight", K::Effect}, r::swish, 1},
-    {{"PlayerStumple", K::Effect}, r::stumble, 0},
-    {{"PlayerOuch1", K::Effect}, r::ouch, 1},
-    {{"PlayerOuch2", K::Effect}, r::ouch, 2},
-    {{"PlayerOuch3", K::Effect}, r::ouch, 3},
-    {{"PlayerOuch4", K::Effect}, r::ouch, 4},
-    {{"PlayerDeath", K::Effect}, r::death, 0},
-    {{"PlayerKarateSingle1", K::Effect}, r::karate, 1},
-    {{"PlayerKarateSingle2", K::Effect}, r::karate, 2},
-    {{"PlayerKarateSingle3", K::Effect}, r::karate, 3},
-    {{"PlayerKarateSingle4", K::Effect}, r::karate, 4},
-    {{"PlayerKarateMulti", K::Effect}, r::karate, 0},
-    {{"VillainStumple", K::Loop}, r::villainChase, 0},
-    {{"VillainHit1", K::Effect}, r::villainHit, 1},
-    {{"VillainHit2", K::Effect}, r::villainHit, 2},
-    {{"VillainHit3", K::Effect}, r::villainHit, 3},
-    {{"VillainHit4", K::Effect}, r::villainHit, 4},
-    {{"PowerupCoin", K::Effect}, r::coin, 0},
-    {{"PowerupDefault", K::Effect}, r::countTick, 0},
-    {{"PowerupLetterStep", K::Effect}, r::letterStep, 0},
-    {{"PowerupLetterComplete", K::Effect}, r::letterComplete, 0},
-    {{"PowerupEat", K::Effect}, r::eat, 0},
-    {{"PowerupCollectVacuum", K::Effect}, r::vacuumCollect, 0},
-    {{"PowerupVacuumLoop", K::Loop}, r::vacuumLoop, 0},
-    {{"PowerupVacuumEnd", K::Effect}, r::vacuumEnd, 0},
-    {{"PowerupPoof", K::Effect}, r::poof, 0},
-    {{"UIQuestion", K::Effect}, r::uiQuestion, 0},
-    {{"UITap", K::Effect}, r::uiTap, 0},
-    {{"UIError", K::Effect}, r::uiError, 0},
-    {{"UICharacterUnlock", K::Effect}, r::uiUnlock, 0},
-    {{"UICharacterSelect", K::Effect}, r::uiSelect, 0},
-    {{"UIWhistle", K::Effect}, r::uiWhistle, 0},
-};
-
-constexpr auto kTable = [] {
-    std::array<SoundInfo, std::size(kRecipes)> t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = kRecipes[i].info;
-    return t;
-}();
+Registered& registered() {
+    static Registered r;
+    return r;
+}
 } // namespace
 
 SoundBank::SoundBank() {
@@ -86,11 +32,12 @@ SoundBank::SoundBank() {
     // The recipes share nothing but the read-only sine table, so they render side by side;
     // each writes only its own slot, which keeps the result the same whatever the timing.
     // The clips themselves (and OpenAL) are made on this thread afterwards.
-    constexpr size_t kCount = std::size(kRecipes);
-    std::vector<recipes::Samples> rendered(kCount);
+    const std::vector<SoundRecipe>& recipes = registered().recipes;
+    const size_t count = recipes.size();
+    std::vector<std::vector<float>> rendered(count);
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < kCount;) rendered[i] = kRecipes[i].render(kRecipes[i].variant);
+        for (size_t i; (i = next.fetch_add(1)) < count;) rendered[i] = recipes[i].render(recipes[i].variant);
     };
     std::vector<std::thread> helpers;
     const unsigned extra = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads) - 1;
@@ -102,12 +49,12 @@ SoundBank::SoundBank() {
     work();
     for (std::thread& h : helpers) h.join();
 
-    m_clips.reserve(kCount);
-    for (size_t i = 0; i < kCount; ++i)
-        m_clips.push_back(
-            std::make_unique<AudioClip>(std::string(kRecipes[i].info.id), std::move(rendered[i]), kSampleRate));
-    m_buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    logLine("Audio: ", m_clips.size(), " sounds synthesized in ", int(m_buildSeconds * 1000 + 0.5), " ms");
+    clips_.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        clips_.push_back(
+            std::make_unique<AudioClip>(std::string(recipes[i].info.id), std::move(rendered[i]), kSampleRate));
+    buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    logLine("Audio: ", clips_.size(), " sounds synthesized in ", int(buildSeconds_ * 1000 + 0.5), " ms");
 }
 
 SoundBank::~SoundBank() = default;
@@ -117,17 +64,24 @@ const SoundBank& SoundBank::shared() {
     return bank;
 }
 
-std::span<const SoundInfo> SoundBank::table() { return kTable; }
+void SoundBank::setRecipes(std::span<const SoundRecipe> recipes) {
+    Registered& r = registered();
+    r.recipes.assign(recipes.begin(), recipes.end());
+    r.table.clear();
+    for (const SoundRecipe& recipe : r.recipes) r.table.push_back(recipe.info);
+}
+
+std::span<const SoundInfo> SoundBank::table() { return registered().table; }
 
 const SoundInfo* SoundBank::info(std::string_view id) {
-    for (const SoundInfo& s : kTable)
+    for (const SoundInfo& s : registered().table)
         if (s.id == id) return &s;
     return nullptr;
 }
 
 const AudioClip* SoundBank::find(std::string_view id) const {
-    for (size_t i = 0; i < kTable.size(); ++i)
-        if (kTable[i].id == id) return m_clips[i].get();
+    for (const auto& clip : clips_)
+        if (clip->name() == id) return clip.get();
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Every sound the game plays by id, synthesized at start-up: short effects, looping effects,
-// music loops and the finite end-of-run music. The list of ids and their kinds is kRecipes in
-// SoundBank.cpp; table() shows it.
+// music loops and the finite end-of-run music. The sounds themselves are the game's: it hands its
+// recipes over with setRecipes() before the bank is first built (the game's own list is in
+// presentation/sounds/GameSounds.cpp); the bank renders them side by side and keeps the clips.
+// table() shows the ids and kinds in the order they were given.
 #include "platform/audio/AudioClip.h"
 
 #include <cstdint>
@@ -26,11 +28,23 @@ struct SoundInfo {
     SoundKind kind;
 };
 
+// How one sound is made: a function that returns mono samples at SoundBank::kSampleRate, and the
+// variant it is called with (numbered sounds share one function). The function must not touch
+// shared state: the bank calls several at once from helper threads.
+struct SoundRecipe {
+    SoundInfo info;
+    std::vector<float> (*render)(int variant);
+    int variant;
+};
+
 class SoundBank {
 public:
     static constexpr int kSampleRate = 22050;
 
-    // Synthesizes every sound (deterministic; does not draw from canopy::Random).
+    // The sounds every bank built from now on is made of. The ids must outlive the bank (literals).
+    static void setRecipes(std::span<const SoundRecipe> recipes);
+
+    // Synthesizes every sound given to setRecipes (deterministic; does not draw from canopy::Random).
     SoundBank();
     ~SoundBank();
     SoundBank(const SoundBank&) = delete;
@@ -46,11 +60,11 @@ public:
     const AudioClip* find(std::string_view id) const;
 
     // Wall-clock time the synthesis took, for the start-up log.
-    double buildSeconds() const { return m_buildSeconds; }
+    double buildSeconds() const { return buildSeconds_; }
 
 private:
-    std::vector<std::unique_ptr<AudioClip>> m_clips; // in table() order
-    double m_buildSeconds = 0;
+    std::vector<std::unique_ptr<AudioClip>> clips_; // in table() order
+    double buildSeconds_ = 0;
 };
 
 } // namespace canopy

@@ -70,55 +70,55 @@ inline float waveAt(const float* table, uint32_t phase, uint32_t inc) {
 class EnvRun {
 public:
     EnvRun(const Env& e, double dur) {
-        m_attack = std::max<int64_t>(1, Track::index(e.attack));
-        m_length = Track::index(dur);
+        attack_ = std::max<int64_t>(1, Track::index(e.attack));
+        length_ = Track::index(dur);
         if (e.decay > 0) {
-            m_factor = float(std::exp(-kInvRate / e.decay));
-            m_length = std::min(m_length, Track::index(e.attack + e.decay * kSilentAfterDecays));
+            factor_ = float(std::exp(-kInvRate / e.decay));
+            length_ = std::min(length_, Track::index(e.attack + e.decay * kSilentAfterDecays));
         }
-        m_release = std::min(std::max<int64_t>(1, Track::index(e.release)), std::max<int64_t>(1, m_length));
-        m_invAttack = 1.f / float(m_attack);
-        m_invRelease = 1.f / float(m_release);
+        release_ = std::min(std::max<int64_t>(1, Track::index(e.release)), std::max<int64_t>(1, length_));
+        invAttack_ = 1.f / float(attack_);
+        invRelease_ = 1.f / float(release_);
     }
-    int64_t length() const { return m_length; }
+    int64_t length() const { return length_; }
     float at(int64_t i) {
-        float a = m_level;
-        if (i < m_attack) a *= float(i) * m_invAttack;
-        else m_level *= m_factor;
-        const int64_t left = m_length - i;
-        if (left < m_release) a *= float(left) * m_invRelease;
+        float a = level_;
+        if (i < attack_) a *= float(i) * invAttack_;
+        else level_ *= factor_;
+        const int64_t left = length_ - i;
+        if (left < release_) a *= float(left) * invRelease_;
         return a;
     }
 
 private:
-    int64_t m_attack = 1, m_release = 1, m_length = 0;
-    float m_invAttack = 1, m_invRelease = 1;
-    float m_level = 1, m_factor = 1;
+    int64_t attack_ = 1, release_ = 1, length_ = 0;
+    float invAttack_ = 1, invRelease_ = 1;
+    float level_ = 1, factor_ = 1;
 };
 
 // Walks a track from a start index, wrapping on a loop, dropping what falls outside otherwise.
 class Writer {
 public:
-    Writer(Track& t, int64_t at) : m_data(t.data()), m_size(t.size()), m_loop(t.loops()), m_at(at) {
-        if (m_loop) m_at = ((at % m_size) + m_size) % m_size;
+    Writer(Track& t, int64_t at) : data_(t.data()), size_(t.size()), loop_(t.loops()), at_(at) {
+        if (loop_) at_ = ((at % size_) + size_) % size_;
     }
     // How many of `n` samples can land at all.
-    int64_t reach(int64_t n) const { return m_loop ? n : std::max<int64_t>(0, std::min(n, m_size - m_at)); }
+    int64_t reach(int64_t n) const { return loop_ ? n : std::max<int64_t>(0, std::min(n, size_ - at_)); }
     void put(float v) {
-        if (m_loop) {
-            m_data[m_at] += v;
-            if (++m_at == m_size) m_at = 0;
+        if (loop_) {
+            data_[at_] += v;
+            if (++at_ == size_) at_ = 0;
         } else {
-            if (m_at >= 0) m_data[m_at] += v;
-            ++m_at;
+            if (at_ >= 0) data_[at_] += v;
+            ++at_;
         }
     }
 
 private:
-    float* m_data;
-    int64_t m_size;
-    bool m_loop;
-    int64_t m_at;
+    float* data_;
+    int64_t size_;
+    bool loop_;
+    int64_t at_;
 };
 
 // Zavalishin's state-variable filter: stable at any cutoff, cheap to retune.
@@ -129,27 +129,27 @@ public:
         const double g = std::tan(kPi * hz * kInvRate);
         const double k = 1.0 / std::max(q, 0.05);
         const double a1 = 1.0 / (1.0 + g * (g + k));
-        m_k = float(k);
-        m_a1 = float(a1);
-        m_a2 = float(g * a1);
-        m_a3 = float(g * g * a1);
+        k_ = float(k);
+        a1_ = float(a1);
+        a2_ = float(g * a1);
+        a3_ = float(g * g * a1);
     }
     float run(float x, Filter f) {
-        const float v3 = x - m_ic2;
-        const float v1 = m_a1 * m_ic1 + m_a2 * v3;
-        const float v2 = m_ic2 + m_a2 * m_ic1 + m_a3 * v3;
-        m_ic1 = 2 * v1 - m_ic1;
-        m_ic2 = 2 * v2 - m_ic2;
+        const float v3 = x - ic2_;
+        const float v1 = a1_ * ic1_ + a2_ * v3;
+        const float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+        ic1_ = 2 * v1 - ic1_;
+        ic2_ = 2 * v2 - ic2_;
         switch (f) {
         case Filter::Low: return v2;
-        case Filter::Band: return m_k * v1;
-        case Filter::High: return x - m_k * v1 - v2;
+        case Filter::Band: return k_ * v1;
+        case Filter::High: return x - k_ * v1 - v2;
         }
         return 0.f;
     }
 
 private:
-    float m_k = 1, m_a1 = 0, m_a2 = 0, m_a3 = 0, m_ic1 = 0, m_ic2 = 0;
+    float k_ = 1, a1_ = 0, a2_ = 0, a3_ = 0, ic1_ = 0, ic2_ = 0;
 };
 
 double sweepRatio(double from, double to, int64_t n) {
@@ -186,16 +186,16 @@ void toneLoop(Track& t, const Tone& p) {
 } // namespace
 
 Track::Track(double seconds, bool loop)
-    : m_data(size_t(std::max<int64_t>(1, index(seconds))), 0.f), m_loop(loop) {}
+    : data_(size_t(std::max<int64_t>(1, index(seconds))), 0.f), loop_(loop) {}
 
 int64_t Track::index(double seconds) { return int64_t(std::llround(seconds * kRate)); }
 
 void Track::normalize(float peak) {
     float top = 0;
-    for (float s : m_data) top = std::max(top, std::abs(s));
+    for (float s : data_) top = std::max(top, std::abs(s));
     if (top <= 0) return;
     const float k = peak / top;
-    for (float& s : m_data) s *= k;
+    for (float& s : data_) s *= k;
 }
 
 void Track::foldIn(const Track& other, double fadeSeconds) {
@@ -203,12 +203,12 @@ void Track::foldIn(const Track& other, double fadeSeconds) {
     const int64_t fade = std::min(Track::index(fadeSeconds), std::max<int64_t>(0, other.size() - n));
     const int64_t body = std::min(n, other.size());
     for (int64_t i = 0; i < body; ++i) {
-        float v = other.m_data[size_t(i)];
+        float v = other.data_[size_t(i)];
         if (i < fade) {
             const double w = double(i) / double(fade);
-            v = float(v * std::sqrt(w) + other.m_data[size_t(n + i)] * std::sqrt(1 - w));
+            v = float(v * std::sqrt(w) + other.data_[size_t(n + i)] * std::sqrt(1 - w));
         }
-        m_data[size_t(i)] += v;
+        data_[size_t(i)] += v;
     }
 }
 

@@ -20,12 +20,12 @@ constexpr int kRate = 22050;
 
 class Noise {
 public:
-    explicit Noise(uint32_t seed) : m_s(seed ? seed : 0x9e3779b9u) {}
+    explicit Noise(uint32_t seed) : s_(seed ? seed : 0x9e3779b9u) {}
     uint32_t bits() {
-        m_s ^= m_s << 13;
-        m_s ^= m_s >> 17;
-        m_s ^= m_s << 5;
-        return m_s;
+        s_ ^= s_ << 13;
+        s_ ^= s_ >> 17;
+        s_ ^= s_ << 5;
+        return s_;
     }
     // -1..1
     float white() { return float(int32_t(bits())) * (1.f / 2147483648.f); }
@@ -33,30 +33,30 @@ public:
     float range(float lo, float hi) { return lo + (hi - lo) * float(bits() >> 8) * (1.f / 16777215.f); }
 
 private:
-    uint32_t m_s;
+    uint32_t s_;
 };
 
 class Track {
 public:
     Track(double seconds, bool loop);
-    int64_t size() const { return int64_t(m_data.size()); }
-    double seconds() const { return double(m_data.size()) / kRate; }
-    bool loops() const { return m_loop; }
+    int64_t size() const { return int64_t(data_.size()); }
+    double seconds() const { return double(data_.size()) / kRate; }
+    bool loops() const { return loop_; }
     static int64_t index(double seconds);
 
-    float* data() { return m_data.data(); }
-    const float* data() const { return m_data.data(); }
+    float* data() { return data_.data(); }
+    const float* data() const { return data_.data(); }
 
     // Scales so that the loudest sample reaches `peak`.
     void normalize(float peak);
     // Adds `other` (rendered longer than this loop) with its overhang cross-faded over the
     // start, for sounds like filtered noise whose state cannot simply wrap.
     void foldIn(const Track& other, double fadeSeconds);
-    std::vector<float> take() { return std::move(m_data); }
+    std::vector<float> take() { return std::move(data_); }
 
 private:
-    std::vector<float> m_data;
-    bool m_loop;
+    std::vector<float> data_;
+    bool loop_;
 };
 
 enum class Wave : uint8_t { Sine, Triangle, Square, Saw, Pulse };

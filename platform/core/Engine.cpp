@@ -40,6 +40,7 @@ void Engine::reset() {
     Time::reset();
     accumulator_ = 0.0;
     quitRequested_ = false;
+    exitCode_ = 0;
     quitDone_ = false;
     targetFrameRate_ = 60;
 }

@@ -72,7 +72,13 @@ public:
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
     void requestQuit() { quitRequested_ = true; }
+    // Quits with a failure code for the process (the highest one asked for wins).
+    void requestQuit(int exitCode) {
+        quitRequested_ = true;
+        if (exitCode > exitCode_) exitCode_ = exitCode;
+    }
     bool quitRequested() const { return quitRequested_; }
+    int exitCode() const { return exitCode_; }
     // Application-quit steps of every component, then the store is committed. Once.
     void applicationQuit();
 
@@ -90,6 +96,7 @@ private:
     std::string contentDir_ = "content";
     int targetFrameRate_ = 60;
     bool quitRequested_ = false;
+    int exitCode_ = 0;
     bool quitDone_ = false;
 };
 

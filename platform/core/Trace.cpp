@@ -1,5 +1,8 @@
 #include "platform/core/Trace.h"
 
+#include <cmath>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 namespace canopy {
@@ -7,6 +10,10 @@ namespace {
 Trace::Sink& sink() {
     static Trace::Sink s;
     return s;
+}
+std::vector<Trace::FrameFields>& frameFields() {
+    static std::vector<Trace::FrameFields> f;
+    return f;
 }
 } // namespace
 
@@ -20,6 +27,19 @@ void Trace::state(std::string_view name) {
 }
 void Trace::sound(std::string_view id, float pitch) {
     if (sink()) sink()({{"event", "sound"}, {"id", id}, {"pitch", pitch}});
+}
+
+void Trace::addFrameFields(FrameFields fields) {
+    if (fields) frameFields().push_back(fields);
+}
+
+void Trace::writeFrameFields(nlohmann::ordered_json& frame) {
+    for (FrameFields f : frameFields()) f(frame);
+}
+
+double Trace::round3(float v) {
+    const double r = std::round(double(v) * 1000.0) / 1000.0;
+    return r == 0.0 ? 0.0 : r;
 }
 
 } // namespace canopy

@@ -56,10 +56,12 @@ void InputRecorder::onPointerRelease(glm::vec2 p) { add(ScriptAction::PointerUp)
 void InputRecorder::onKeyPress(Key k) { add(ScriptAction::KeyDown).key = k; }
 void InputRecorder::onKeyRelease(Key k) { add(ScriptAction::KeyUp).key = k; }
 
-std::string InputRecorder::toText() const {
-    return "# Canopy Dash input recording. Replay it at the same screen size: " + std::to_string(width_) +
-           "x" + std::to_string(height_) + ".\n" + script_.toText();
+std::string InputRecorder::headerFor(int width, int height) {
+    return "# Canopy Dash input recording. Replay it at the same screen size: " + std::to_string(width) + "x" +
+           std::to_string(height) + ".\n";
 }
+
+std::string InputRecorder::toText() const { return headerFor(width_, height_) + script_.toText(); }
 
 bool InputRecorder::writeFile(const std::filesystem::path& file) const {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -35,6 +35,9 @@ public:
     const InputScript& script() const { return script_; }
     // The script text with a header comment naming the screen size.
     std::string toText() const;
+    // That header line alone, for a screen of the given size, and the text after it.
+    static std::string headerFor(int width, int height);
+    std::string eventsText() const { return script_.toText(); }
     // Logs and returns false when the file cannot be written.
     [[nodiscard]] bool writeFile(const std::filesystem::path& file) const;
 

@@ -5,15 +5,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <optional>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace canopy {
 namespace {
 
 // A damaged or binary file would otherwise bury the first, useful message.
 constexpr std::size_t kMaxErrors = 20;
+// Far above any script a person writes or a session records (an hour of busy play is a few MB);
+// guards against reading a wrong file whole.
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+// Words echoed in messages are cut to this.
+constexpr std::size_t kMaxEchoedWord = 40;
 
 constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -24,7 +30,8 @@ bool is(std::string_view word, std::string_view keyword) {
     return true;
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+// '\r' too: a line that ends in several (a file mangled by line-ending conversions) ends at its last word.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -68,10 +75,16 @@ struct LineParser {
 
     static std::string quoted(std::string_view w) {
         std::string q;
-        q.reserve(w.size() + 2);
         q += '\'';
-        q += w;
-        q += '\'';
+        if (w.size() <= kMaxEchoedWord) {
+            q += w;
+            q += '\'';
+        } else {
+            std::size_t cut = kMaxEchoedWord;
+            while (cut > 0 && (static_cast<unsigned char>(w[cut]) & 0xC0) == 0x80) --cut; // whole UTF-8 characters
+            q += w.substr(0, cut);
+            q += "...' (" + std::to_string(w.size()) + " characters)";
+        }
         return q;
     }
 
@@ -242,22 +255,45 @@ InputScriptParse InputScript::parse(std::string_view text, std::string_view sour
 }
 
 InputScriptParse InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto refuse = [&](std::string why) {
         InputScriptParse r;
         r.script.source = file.string();
-        r.errors.push_back(file.string() + ": cannot open the input script (" + std::strerror(errno) + ")");
+        r.errors.push_back(file.string() + ": " + std::move(why));
         return r;
+    };
+    // O_NONBLOCK: a FIFO must be refused, not waited on.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(std::string("cannot open the input script (") + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("is not a regular file; an input script must be one");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        InputScriptParse r;
-        r.script.source = file.string();
-        r.errors.push_back(file.string() + ": cannot read the input script");
-        return r;
+    if (std::size_t(st.st_size) > kMaxScriptBytes) {
+        ::close(fd);
+        return refuse("is too large (" + std::to_string(st.st_size) + " bytes) to be an input script (at most " +
+                      std::to_string(kMaxScriptBytes >> 20) + " MB)");
     }
-    return parse(text.str(), file.string());
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return refuse(std::string("cannot read the input script (") + std::strerror(err) + ")");
+        }
+        if (n == 0) break;
+        text.append(buf, std::size_t(n));
+        if (text.size() > kMaxScriptBytes) {
+            ::close(fd);
+            return refuse("is too large to be an input script (at most " + std::to_string(kMaxScriptBytes >> 20) +
+                          " MB)");
+        }
+    }
+    ::close(fd);
+    return parse(text, file.string());
 }
 
 std::string InputScript::toText() const {

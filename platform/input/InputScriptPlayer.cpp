@@ -68,7 +68,8 @@ void InputScriptPlayer::fire(const ScriptEvent& e) {
         std::optional<glm::vec2> centre;
         if (resolver_) centre = resolver_(e.path);
         if (!centre) {
-            logLine("Input script ", script_.source, ":", e.line, ": button '", e.path, "': ",
+            const std::string shown = e.path.size() > 60 ? e.path.substr(0, 60) + "..." : e.path;
+            logLine("Input script ", script_.source, ":", e.line, ": button '", shown, "': ",
                     resolver_ ? "no interface button at that path" : "no button resolver installed",
                     "; event skipped");
             return;

@@ -10,7 +10,8 @@
 //
 // Flags: a hit whose surface normal points up by at least cos(slopeLimit) is ground (Below), one that
 // points down as much is a ceiling (Above), anything else is a side. isGrounded() is true when the last
-// move touched ground, or, for a move that did not go up, when ground lies within two skins below.
+// move touched ground, or, for a move that did not go up, when ground lies within three skins (and at
+// least 6 cm) below where it ended.
 //
 // The capsule stays along world y whatever the object's rotation; its centre is the object's point
 // `center`, its size scales with the object's scale. Changing height, radius or center takes effect

@@ -1,6 +1,11 @@
 #pragma once
 // How each field type is read from scene files, copied with its subtree and written for the trace.
 // A game type can take part by specialising FieldTraits for it.
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -45,7 +50,7 @@ struct FieldTraits<bool> {
     static constexpr const char* name = "bool";
     static void load(const nlohmann::json& v, bool& out, LoadContext& ctx) {
         if (v.is_boolean()) out = v.get<bool>();
-        else if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1)) out = v.get<int>() == 1;
+        else if (v.is_number_unsigned() && v.get<uint64_t>() <= 1) out = v.get<uint64_t>() == 1;
         else ctx.error("expected true or false");
     }
     static void copy(const bool& s, bool& d, const CopyContext&) { d = s; }
@@ -55,10 +60,30 @@ struct FieldTraits<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr const char* name = "int";
+    // A value outside T's range is an error, never a silently wrapped (or, from a float, undefined)
+    // conversion.
     static void load(const nlohmann::json& v, T& out, LoadContext& ctx) {
-        if (v.is_number_integer()) out = v.get<T>();
-        else if (v.is_number_float() && v.get<double>() == double(T(v.get<double>()))) out = T(v.get<double>());
-        else ctx.error("expected an integer");
+        using L = std::numeric_limits<T>;
+        if (v.is_number_unsigned()) {
+            if (v.get<uint64_t>() <= uint64_t(L::max())) out = T(v.get<uint64_t>());
+            else ctx.error(rangeText());
+        } else if (v.is_number_integer()) {
+            const int64_t i = v.get<int64_t>();
+            if (i >= int64_t(L::min()) && (i < 0 || uint64_t(i) <= uint64_t(L::max()))) out = T(i);
+            else ctx.error(rangeText());
+        } else if (v.is_number_float()) {
+            // T's range as doubles: [min, max + 1) is exact for every integer type.
+            const double d = v.get<double>();
+            if (!(d >= double(L::min()) && d < double(L::max()) + 1.0)) ctx.error(rangeText());
+            else if (d != std::trunc(d)) ctx.error("expected an integer");
+            else out = T(d);
+        } else {
+            ctx.error("expected an integer");
+        }
+    }
+    static std::string rangeText() {
+        return "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+               std::to_string(std::numeric_limits<T>::max());
     }
     static void copy(const T& s, T& d, const CopyContext&) { d = s; }
     static nlohmann::json save(const T& v) { return v; }
@@ -68,7 +93,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static constexpr const char* name = "enum";
     static void load(const nlohmann::json& v, T& out, LoadContext& ctx) {
-        if (v.is_number_integer()) out = T(v.get<int>());
+        if (v.is_number_integer() && v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX &&
+            !(v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT_MAX)))
+            out = T(v.get<int>());
         else ctx.error("expected an integer enumeration value");
     }
     static void copy(const T& s, T& d, const CopyContext&) { d = s; }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/JsonRead.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -150,7 +151,11 @@ void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ct
                         ctx.error("\"" + tn + "\" has no field \"" + f.key() + "\"");
                         continue;
                     }
-                    fi->load(comp, f.value(), ctx);
+                    try {
+                        fi->load(comp, f.value(), ctx);
+                    } catch (const json::exception& e) {
+                        ctx.error(std::string("cannot be read (") + e.what() + ")");
+                    }
                 }
             }
         } else if (k == "children") {
@@ -170,24 +175,12 @@ void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ct
 }
 
 bool parseJson(const std::string& text, const std::string& fileName, json& out, std::vector<std::string>& errors) {
-    try {
-        out = json::parse(text);
-        return true;
-    } catch (const json::parse_error& e) {
-        // e.byte is the offset; turn it into a line for the message.
-        size_t line = 1, col = 1;
-        for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        errors.push_back(fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": not valid JSON (" +
-                         e.what() + ")");
-        return false;
-    }
+    JsonReadError e;
+    if (readJson(text, out, e)) return true;
+    std::string where = fileName;
+    if (e.line) where += ":" + std::to_string(e.line) + ":" + std::to_string(e.column);
+    errors.push_back(where + ": not valid JSON (" + e.what + ")");
+    return false;
 }
 
 bool readText(const std::filesystem::path& file, std::string& text, std::vector<std::string>& errors) {
@@ -218,14 +211,18 @@ SceneLoadResult loadSceneText(const std::string& text, const std::string& fileNa
             Scope s(ctx, it.key());
             ctx.error("unknown key (expected \"objects\")");
         }
-    {
-        Scope s(ctx, "objects");
-        for (size_t i = 0; i < j["objects"].size(); ++i) {
-            Scope si(ctx, std::to_string(i));
-            readObject(j["objects"][i], *scene, nullptr, ctx);
+    try {
+        {
+            Scope s(ctx, "objects");
+            for (size_t i = 0; i < j["objects"].size(); ++i) {
+                Scope si(ctx, std::to_string(i));
+                readObject(j["objects"][i], *scene, nullptr, ctx);
+            }
         }
+        ctx.resolveAll();
+    } catch (const json::exception& e) {
+        r.errors.push_back(fileName + ": cannot be read (" + e.what() + ")");
     }
-    ctx.resolveAll();
     if (r.errors.empty()) r.scene = std::move(scene);
     return r;
 }
@@ -251,11 +248,15 @@ GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, 
         ctx.error("expected {\"object\": {...}}");
         return nullptr;
     }
-    {
-        Scope s(ctx, "object");
-        readObject(j["object"], scratch, nullptr, ctx);
+    try {
+        {
+            Scope s(ctx, "object");
+            readObject(j["object"], scratch, nullptr, ctx);
+        }
+        ctx.resolveAll();
+    } catch (const json::exception& e) {
+        errors.push_back(file.string() + ": cannot be read (" + e.what() + ")");
     }
-    ctx.resolveAll();
     if (errors.size() != before || scratch.roots().empty()) return nullptr;
     GameObject* root = scratch.roots().front();
     scratch.moveRootTo(root, library);

@@ -1,9 +1,11 @@
 // Store file handling.
 //
 // On disk, in the data folder:
-//   store.json       {"format": 1, "values": {"<key>": <int32>, ...}}, keys sorted
-//   store.json.bak   the previous store.json, kept by every commit
-//   store.json.tmp   only while a commit runs; a leftover one is an interrupted commit
+//   store.json              {"format": 1, "values": {"<key>": <int32>, ...}}, keys sorted
+//   store.json.bak          the previous store.json, kept by every commit
+//   store.json.tmp-PID-N    only while a commit of process PID runs; a leftover one is an
+//                           interrupted commit
+//   store.lock              empty; the copy of the game that holds an flock on it may write
 //
 // A commit writes and fsyncs the temp file, renames store.json to .bak, renames the temp file to
 // store.json and fsyncs the folder. A crash leaves one of these states, all of which open() reads
@@ -11,13 +13,18 @@
 //   - tmp present (complete or not) next to store.json: tmp is ignored and removed;
 //   - tmp present, store.json missing, .bak present (crash between the two renames): the .bak is
 //     the last complete commit and is used.
+// Leftover temp files are removed only by the holder of the lock: without it, another copy of the
+// game may be in the middle of a commit. Temp names are unique per process and commit, so two
+// copies that write at once (a folder where flock does not work) never take each other's file.
 //
-// A file that exists but does not read as a sound store (unreadable, bad JSON, wrong types,
-// values that are not 32-bit integers) is renamed aside, never deleted: it may be the only copy
-// of someone's progress and the log tells them where it went. A file that could not be renamed
-// stays in pendingSetAside_ so that no later commit rotates it over the backup.
+// A file that exists but does not read as a sound store (bad JSON, wrong types, values that are
+// not 32-bit integers, too large) is renamed aside, never deleted: it may be the only copy of
+// someone's progress and the log tells them where it went. A file that could not be renamed
+// stays in pendingSetAside_ so that no later commit rotates it over the backup. A file that
+// cannot be read at all is not known to be damaged: it is left alone and nothing is written.
 #include "platform/store/Store.h"
 
+#include "platform/base/JsonRead.h"
 #include "platform/base/Log.h"
 
 #include <algorithm>
@@ -27,6 +34,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,32 +93,35 @@ bool validUtf8(std::string_view s) {
 
 // The key as it would appear in the file, for log lines (control characters escaped).
 std::string keyText(std::string_view key) {
-    return json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace);
+    return textExcerpt(json(std::string(key)).dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-// Reads the whole file. Returns false with errno-style text on failure; sets existed=false when
-// there is no such file (which is not a failure).
-bool readWhole(const fs::path& file, std::string& out, bool& existed, std::string& error) {
-    existed = true;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+enum class ReadResult { Ok, Missing, Unreadable, Damaged };
+
+// Reads the whole file. A FIFO or device is refused without waiting on it (O_NONBLOCK), and so is
+// a file too large to be a store.
+ReadResult readWhole(const fs::path& file, std::string& out, std::string& error) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) {
-            existed = false;
-            return false;
-        }
+        if (errno == ENOENT) return ReadResult::Missing;
         error = "cannot be read (" + errnoText(errno) + ")";
-        return false;
+        return ReadResult::Unreadable;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = "cannot be read (" + errnoText(errno) + ")";
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
         error = "is not a regular file";
         ::close(fd);
-        return false;
+        return ReadResult::Unreadable;
     }
     if (static_cast<size_t>(st.st_size) > kMaxFileBytes) {
         error = "is too large (" + std::to_string(st.st_size) + " bytes) to be a store file";
         ::close(fd);
-        return false;
+        return ReadResult::Damaged;
     }
     out.clear();
     char buf[8192];
@@ -120,32 +131,30 @@ bool readWhole(const fs::path& file, std::string& out, bool& existed, std::strin
             if (errno == EINTR) continue;
             error = "cannot be read (" + errnoText(errno) + ")";
             ::close(fd);
-            return false;
+            return ReadResult::Unreadable;
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
         if (out.size() > kMaxFileBytes) {
             error = "is too large to be a store file";
             ::close(fd);
-            return false;
+            return ReadResult::Damaged;
         }
     }
     ::close(fd);
-    return true;
+    return ReadResult::Ok;
 }
 
+} // namespace
+
 // Checks the document and fills out; on a problem says what, naming the key where there is one.
-bool parseStore(const std::string& text, std::map<std::string, int, std::less<>>& out,
-                std::string& error) {
+bool Store::parseText(std::string_view text, Values& out, json& extras, std::string& error) {
     json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // what() starts with "[json.exception.parse_error.101] "; the rest is the useful part.
-        std::string what = e.what();
-        auto cut = what.find("] ");
-        error = "is not valid JSON (" + (cut == std::string::npos ? what : what.substr(cut + 2)) +
-                ")";
+    JsonReadError e;
+    if (!readJson(text, doc, e)) {
+        error = "is not valid JSON (" + e.what;
+        if (e.line) error += " at line " + std::to_string(e.line) + ", column " + std::to_string(e.column);
+        error += ")";
         return false;
     }
     if (!doc.is_object()) {
@@ -157,9 +166,8 @@ bool parseStore(const std::string& text, std::map<std::string, int, std::less<>>
         error = "has no integer \"format\" field";
         return false;
     }
-    if (format->get<int64_t>() != Store::kFormat) {
-        error = "has format " + format->dump() + ", this build reads format " +
-                std::to_string(Store::kFormat);
+    if (!format->is_number_unsigned() || format->get<uint64_t>() != uint64_t(Store::kFormat)) {
+        error = "has format " + jsonExcerpt(*format) + ", this build reads format " + std::to_string(Store::kFormat);
         return false;
     }
     auto values = doc.find("values");
@@ -171,22 +179,24 @@ bool parseStore(const std::string& text, std::map<std::string, int, std::less<>>
     for (auto it = values->begin(); it != values->end(); ++it) {
         const json& v = it.value();
         if (!v.is_number_integer()) {
-            error = "has a value that is not an integer for key " + keyText(it.key()) + ": " +
-                    v.dump(-1, ' ', false, json::error_handler_t::replace);
+            error = "has a value that is not an integer for key " + keyText(it.key()) + ": " + jsonExcerpt(v);
             return false;
         }
         bool inRange = v.is_number_unsigned() ? v.get<uint64_t>() <= uint64_t(INT_MAX)
-                                              : v.get<int64_t>() >= INT_MIN &&
-                                                    v.get<int64_t>() <= INT_MAX;
+                                              : v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX;
         if (!inRange) {
-            error = "has a value outside the 32-bit range for key " + keyText(it.key()) + ": " +
-                    v.dump();
+            error = "has a value outside the 32-bit range for key " + keyText(it.key()) + ": " + jsonExcerpt(v);
             return false;
         }
         out.emplace(it.key(), v.get<int>());
     }
+    extras = json::object();
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        if (it.key() != "format" && it.key() != "values") extras[it.key()] = std::move(it.value());
     return true;
 }
+
+namespace {
 
 std::string timestamp() {
     std::time_t now = std::time(nullptr);
@@ -246,13 +256,64 @@ fs::path Store::defaultDataDir() {
     return dir;
 }
 
-bool Store::loadInto(const fs::path& file, Values& out, bool& existed) {
+Store::~Store() { releaseLock(); }
+
+Store::Load Store::loadInto(const fs::path& file, Values& out, json& extras) {
     std::string text, error;
-    if (readWhole(file, text, existed, error) && parseStore(text, out, error)) return true;
-    if (!existed) return false;
+    switch (readWhole(file, text, error)) {
+    case ReadResult::Missing: return Load::Missing;
+    case ReadResult::Unreadable:
+        logLine("Store: ", file.string(), " ", error, "; it is left where it is",
+                file == file_ ? " and this session keeps its progress in memory only." : ".");
+        return Load::Unreadable;
+    case ReadResult::Damaged: break;
+    case ReadResult::Ok:
+        if (parseText(text, out, extras, error)) return Load::Loaded;
+        out.clear();
+        break;
+    }
     logLine("Store: ", file.string(), " ", error, ".");
-    setAside(file);
+    // Another copy of the game owns the folder; what to do with its files is its call.
+    if (!memoryOnly_) setAside(file);
+    return Load::Damaged;
+}
+
+bool Store::takeLock() {
+    const fs::path lock = dir_ / "store.lock";
+    lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) {
+        // A folder we cannot write: commits will say so; reading goes on.
+        return false;
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
+    const int err = errno;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    if (err == EWOULDBLOCK) {
+        memoryOnly_ = true;
+        logLine("Store: the saves in ", dir_.string(),
+                " are in use by another copy of the game; this one keeps its progress in memory only.");
+    } else {
+        logLine("Store: cannot lock ", lock.string(), " (", errnoText(err), "); going on without the lock.");
+    }
     return false;
+}
+
+void Store::releaseLock() {
+    if (lockFd_ >= 0) ::close(lockFd_); // closing drops the flock
+    lockFd_ = -1;
+}
+
+void Store::removeLeftoverTemps() {
+    std::error_code ec;
+    const std::string prefix = std::string(kFileName) + ".tmp";
+    for (auto it = fs::directory_iterator(dir_, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(prefix, 0) != 0) continue;
+        logLine("Store: ignoring ", it->path().string(), " left by an interrupted write.");
+        if (::unlink(it->path().c_str()) != 0)
+            logLine("Store: cannot remove ", it->path().string(), " (", errnoText(errno), ")");
+    }
 }
 
 bool Store::setAside(const fs::path& file) {
@@ -274,10 +335,13 @@ bool Store::setAside(const fs::path& file) {
 }
 
 bool Store::open(const fs::path& dataDir) {
+    releaseLock();
     values_.clear();
+    extras_ = std::make_unique<json>(json::object());
     dirty_ = false;
     pendingSetAside_.clear();
     writeFailing_ = false;
+    memoryOnly_ = false;
     dir_ = dataDir;
     file_ = dataDir / kFileName;
 
@@ -290,28 +354,25 @@ bool Store::open(const fs::path& dataDir) {
         return false;
     }
 
-    const fs::path tmp = withSuffix(file_, ".tmp");
+    if (takeLock()) removeLeftoverTemps();
+
     const fs::path bak = withSuffix(file_, ".bak");
-    if (fs::exists(tmp, ec)) {
-        logLine("Store: ignoring ", tmp.string(), " left by an interrupted write.");
-        if (::unlink(tmp.c_str()) != 0)
-            logLine("Store: cannot remove ", tmp.string(), " (", errnoText(errno), ")");
-    }
+    const Load main = loadInto(file_, values_, *extras_);
+    if (main == Load::Loaded) return true;
+    // An unreadable file may hold everything the player has: nothing may replace or rotate it.
+    if (main == Load::Unreadable) memoryOnly_ = true;
 
-    bool existed = false;
-    if (loadInto(file_, values_, existed)) return true;
-    const bool mainMissing = !existed;
-
-    if (loadInto(bak, values_, existed)) {
-        logLine("Store: using the backup ", bak.string(),
-                mainMissing ? " (no store file)." : ".");
+    const Load backup = loadInto(bak, values_, *extras_);
+    if (backup == Load::Loaded) {
+        logLine("Store: using the backup ", bak.string(), main == Load::Missing ? " (no store file)." : ".");
         // Puts a store file back in place at the next commit.
-        dirty_ = true;
+        dirty_ = !memoryOnly_;
         return false;
     }
     values_.clear();
-    if (mainMissing && !existed) return true; // first start
-    logLine("Store: no sound backup either; starting with empty values.");
+    *extras_ = json::object();
+    if (main == Load::Missing && backup == Load::Missing) return true; // first start
+    if (main != Load::Unreadable) logLine("Store: no sound backup either; starting with empty values.");
     return false;
 }
 
@@ -327,10 +388,10 @@ void Store::setInt(std::string_view key, int value) {
         if (!validUtf8(key))
             logLine("Store: key ", keyText(key),
                     " is not valid UTF-8; its value is kept for this session only.");
-        dirty_ = isOpen();
+        dirty_ = isOpen() && !memoryOnly_;
     } else if (it->second != value) {
         it->second = value;
-        dirty_ = isOpen();
+        dirty_ = isOpen() && !memoryOnly_;
     }
     if (listener_) listener_(key, value);
 }
@@ -343,7 +404,7 @@ void Store::commitIfDirty() {
 }
 
 bool Store::commit() {
-    if (!isOpen()) return false;
+    if (!isOpen() || memoryOnly_) return false;
     std::string error;
     if (!writeFile(error)) {
         noteWriteFailure(error);
@@ -383,10 +444,13 @@ bool Store::writeFile(std::string& error) {
     json values = json::object();
     for (const auto& [k, v] : values_)
         if (validUtf8(k)) values[k] = v;
-    json doc = {{"format", kFormat}, {"values", std::move(values)}};
-    std::string text = doc.dump(2) + "\n";
+    json doc = extras_ ? *extras_ : json::object();
+    doc["format"] = kFormat;
+    doc["values"] = std::move(values);
+    std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-    const fs::path tmp = withSuffix(file_, ".tmp");
+    const fs::path tmp = withSuffix(
+        file_, (".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter_)).c_str());
     const fs::path bak = withSuffix(file_, ".bak");
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -421,6 +485,9 @@ bool Store::writeFile(std::string& error) {
 }
 
 void Store::clearForTest() {
+    releaseLock();
+    memoryOnly_ = false;
+    extras_.reset();
     values_.clear();
     dir_.clear();
     file_.clear();

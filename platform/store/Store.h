@@ -10,12 +10,19 @@
 // Guarantees:
 // - setInt replaces the value at once for later reads; nothing deletes keys.
 // - getInt and setInt of an existing key allocate nothing.
-// - A commit never leaves a half-written file in place: the values go to "store.json.tmp", which is
-//   fsynced, the current "store.json" becomes "store.json.bak", the temp file becomes "store.json"
-//   and the folder is fsynced.
-// - A damaged or unreadable file is reported in the log, renamed aside
+// - A commit never leaves a half-written file in place: the values go to a temp file of this
+//   process ("store.json.tmp-PID-N"), which is fsynced, the current "store.json" becomes
+//   "store.json.bak", the temp file becomes "store.json" and the folder is fsynced.
+// - One copy of the game writes a data folder at a time: open() takes an advisory lock
+//   ("store.lock"). A second copy on the same folder reads the values, says in one line that the
+//   saves are in use, and keeps its own progress in memory only (never writing anything there).
+// - A file whose bytes are damaged is reported in the log, renamed aside
 //   ("store.json.damaged-YYYYMMDD-HHMMSS", never deleted or overwritten) and replaced by the
 //   backup when that is sound, else by an empty store.
+// - A file that cannot be read (no permission, not a regular file) is left where it is: the log
+//   says so and the session keeps its progress in memory only (starting from the backup when that
+//   can be read).
+// - Members of the file's top level that this build does not know are kept by every commit.
 // - When the folder cannot be written, the game goes on with the values in memory; the failure is
 //   logged once (and once more when writing works again), not on every frame.
 // Single-threaded, like the rest of the engine.
@@ -23,6 +30,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +46,10 @@ public:
     static constexpr int kFormat = 1;
     static constexpr const char* kFileName = "store.json";
 
+    using Values = std::map<std::string, int, std::less<>>;
+
     Store() = default;
+    ~Store();
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -74,19 +86,35 @@ public:
     // Back to a fresh, unopened, empty store without a listener.
     void clearForTest();
 
+    // True when this store never writes its folder: another copy of the game holds the lock, or
+    // the store file could not be read. Values are kept in memory only.
+    bool memoryOnly() const { return memoryOnly_; }
+
+    // Reads the text of a store file. On success fills `values` and `extras` (the top-level
+    // members other than "format" and "values"); else says what is wrong, as the end of a sentence
+    // that starts with the file name ("is not valid JSON (...)").
+    static bool parseText(std::string_view text, Values& values, nlohmann::json& extras, std::string& error);
+
     bool isOpen() const { return !file_.empty(); }
     // The store file; empty while not opened.
     const std::filesystem::path& filePath() const { return file_; }
 
 private:
-    using Values = std::map<std::string, int, std::less<>>;
+    enum class Load { Loaded, Missing, Damaged, Unreadable };
 
-    bool loadInto(const std::filesystem::path& file, Values& out, bool& existed);
+    Load loadInto(const std::filesystem::path& file, Values& out, nlohmann::json& extras);
     bool setAside(const std::filesystem::path& file);
     bool writeFile(std::string& error);
     void noteWriteFailure(const std::string& error);
+    bool takeLock();
+    void releaseLock();
+    void removeLeftoverTemps();
 
     Values values_;
+    std::unique_ptr<nlohmann::json> extras_; // never null once opened
+    int lockFd_ = -1;
+    bool memoryOnly_ = false;
+    unsigned tempCounter_ = 0;
     std::filesystem::path dir_;
     std::filesystem::path file_;
     bool dirty_ = false;

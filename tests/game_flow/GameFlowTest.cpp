@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/store/Store.h"
+#include "tests/support/Frames.h"
 
 using namespace canopy;
 
@@ -60,7 +61,7 @@ void frame(bool escapeHeld) {
     Input::beginFrame();
     if (escapeHeld && !Input::key(Key::Escape)) Input::keyPress(Key::Escape);
     if (!escapeHeld && Input::key(Key::Escape)) Input::keyRelease(Key::Escape);
-    Engine::get().frame(1.0 / 60.0);
+    test::frames(1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/store/Store.h"
 #include "runner/Controller.h"
+#include "tests/support/Frames.h"
 
 using namespace canopy;
 
@@ -44,7 +45,7 @@ TEST(LandingRoutine, EndsOnTheGroundInTheRunnersLane) {
     globals->setGroundedPlayer();
     const float afterFirstStep = player->transform().position().x;
     EXPECT_EQ(afterFirstStep, 0.f);
-    for (int i = 0; i < 80; ++i) Engine::get().frame(1.0 / 60.0);
+    test::frames(80);
     const glm::vec3 p = player->transform().position();
     EXPECT_NEAR(p.x, 6.f, 0.01f);
     EXPECT_NEAR(p.y, 0.f, 0.05f);

@@ -11,6 +11,8 @@
 #include "platform/store/Store.h"
 #include "presentation/AudioController.h"
 #include "runner/Controller.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 using namespace canopy;
 
@@ -57,9 +59,7 @@ Sounds makeSounds() {
     return w;
 }
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
-}
+using test::frames;
 } // namespace
 
 TEST(AudioControllerTest, TheLastMatchingSourceAnswers) {
@@ -115,12 +115,9 @@ TEST(AudioControllerTest, MutingDuringARunStopsOnlyTheAmbience) {
 
 TEST(AudioControllerTest, AMissingClipIsLoggedByName) {
     auto w = makeSounds();
-    std::vector<std::string> lines;
-    Log::setEchoToStderr(false);
-    int token = Log::subscribe([&](std::string_view l) { lines.emplace_back(l); });
+    test::LogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
     w.audio->playSound("Nope", false);
-    Log::unsubscribe(token);
-    Log::setEchoToStderr(true);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Audio clip not found:Nope");
 }

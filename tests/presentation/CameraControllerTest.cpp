@@ -11,6 +11,7 @@
 #include "platform/store/Store.h"
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
+#include "tests/support/Frames.h"
 
 using namespace canopy;
 
@@ -49,13 +50,11 @@ Rig makeRig() {
     r.follow->rotationX = 15;
     Engine::get().setActiveScene(std::move(scene));
     r.runner->setEnabled(false); // the test moves the runner itself
-    for (int i = 0; i < 60; ++i) Engine::get().frame(1.0 / 60.0); // settled on the ground
+    test::frames(60); // settled on the ground
     return r;
 }
 
-void frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
-}
+using test::frames;
 } // namespace
 
 TEST(CameraControllerTest, FollowsTheLaneAtOnceAndTheHeightSmoothly) {

@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "presentation/GroundShadow.h"
+#include "tests/support/Frames.h"
 
 using namespace canopy;
 
@@ -25,14 +26,14 @@ TEST(GroundShadowTest, SitsOnTheGroundBelowAndShrinksWithHeight) {
     shadow->target = runner;
 
     runner->transform().localPosition = {3, 2, 4};
-    Engine::get().frame(1.0 / 60.0);
+    test::frames(1);
     EXPECT_NEAR(disc->transform().position().x, 3.f, 1e-4f);
     EXPECT_NEAR(disc->transform().position().y, 2.04f, 1e-3f);
     EXPECT_NEAR(disc->transform().localScale.x, shadow->size, 1e-4f);
     EXPECT_NEAR(mesh->colour.a, shadow->opacity, 1e-4f);
 
     runner->transform().localPosition = {3, 9, 4};
-    Engine::get().frame(1.0 / 60.0);
+    test::frames(1);
     EXPECT_NEAR(disc->transform().position().y, 2.04f, 1e-3f);
     EXPECT_LT(disc->transform().localScale.x, shadow->size * 0.6f);
     EXPECT_LT(mesh->colour.a, shadow->opacity * 0.6f);

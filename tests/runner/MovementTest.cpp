@@ -19,6 +19,7 @@
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
 #include "tests/runner/RunnerScene.h"
+#include "tests/support/LogCapture.h"
 
 using namespace canopy;
 using canopy::test::RunnerScene;
@@ -43,9 +44,8 @@ TEST(RunnerCreation, FindsItsPartsSubscribesAndResets) {
 }
 
 TEST(RunnerCreation, MissingPlayerIsLoggedAndNothingMoves) {
-    std::vector<std::string> lines;
-    Log::setEchoToStderr(false);
-    const int token = Log::subscribe([&](std::string_view l) { lines.emplace_back(l); });
+    test::LogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
     {
         RunnerSceneOptions o;
         o.withPlayer = false;
@@ -59,8 +59,6 @@ TEST(RunnerCreation, MissingPlayerIsLoggedAndNothingMoves) {
         w.c->doChangeLane(1, 0.29f);
         w.frames(30);
     }
-    Log::unsubscribe(token);
-    Log::setEchoToStderr(true);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.find("\"Player\"") != std::string::npos && l.find("Controller") != std::string::npos;
     }));

@@ -26,6 +26,7 @@
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
+#include "tests/support/Frames.h"
 
 namespace canopy::test {
 namespace {
@@ -123,19 +124,9 @@ RunnerScene::~RunnerScene() {
     Input::reset();
 }
 
-void RunnerScene::frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        Engine::get().frame(1.0 / 60.0);
-        Input::beginFrame();
-    }
-}
+void RunnerScene::frames(int n) { test::frames(n, test::kFrame, Input::beginFrame); }
 
-void RunnerScene::steps(int n) {
-    for (int i = 0; i < n; ++i) {
-        Engine::get().frame(0.02);
-        Input::beginFrame();
-    }
-}
+void RunnerScene::steps(int n) { test::frames(n, 0.02, Input::beginFrame); }
 
 void RunnerScene::settle() {
     const bool run = c->arxise;

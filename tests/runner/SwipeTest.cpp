@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "runner/TouchController.h"
+#include "tests/support/Frames.h"
 
 using namespace canopy;
 using SD = TouchController::SwipeDirection;
@@ -34,10 +35,7 @@ protected:
         return touch->swipeDirection();
     }
     // One frame with the given pointer events already fed.
-    void frame() {
-        Engine::get().frame(1.0 / 60.0);
-        Input::beginFrame();
-    }
+    void frame() { test::frames(1, test::kFrame, Input::beginFrame); }
     TouchController* touch = nullptr;
 };
 

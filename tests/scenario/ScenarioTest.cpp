@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "GameRun.h"
 
@@ -144,6 +147,9 @@ TEST(Scenario, TheSameSeedAndInputGiveTheSameRun) {
     Game g;
     Outcome a = g.play("--play --seconds 8", kMoves);
     Outcome b = g.play("--play --seconds 8", kMoves);
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    ASSERT_EQ(b.exitCode, 0) << b.output;
+    ASSERT_EQ(a.frames.size(), 480u) << "two empty traces would be equal too";
     ASSERT_EQ(a.frames.size(), b.frames.size());
     for (size_t i = 0; i < a.frames.size(); ++i) ASSERT_EQ(a.frames[i], b.frames[i]) << "frame " << i;
 }
@@ -151,9 +157,16 @@ TEST(Scenario, TheSameSeedAndInputGiveTheSameRun) {
 TEST(Scenario, ProgressSurvivesARestart) {
     Game g;
     Outcome first = g.play("--seconds 1");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    auto wroteFirstStart = [](const Outcome& o) {
+        const auto stores = o.eventsOf("store");
+        return std::any_of(stores.begin(), stores.end(), [](const nlohmann::json& e) { return e["key"] == "firstStart"; });
+    };
+    ASSERT_TRUE(wroteFirstStart(first)) << "a fresh install writes its defaults";
     Outcome second = g.play("--seconds 1");
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    for (auto& e : second.eventsOf("store")) EXPECT_NE(e["key"], "firstStart");
+    ASSERT_FALSE(second.frames.empty()) << "an empty trace would pass the check below";
+    EXPECT_FALSE(wroteFirstStart(second));
 }
 
 TEST(Scenario, BadOptionsAndScriptsAreRefusedWithCodeTwo) {
@@ -164,4 +177,20 @@ TEST(Scenario, BadOptionsAndScriptsAreRefusedWithCodeTwo) {
     Outcome badScript = g.play("--seconds 1", "1.0 swipe sideways\n");
     EXPECT_EQ(badScript.exitCode, 2);
     EXPECT_NE(badScript.output.find(":1:"), std::string::npos) << badScript.output;
+}
+
+// A damaged save is reported while the store opens, before the game starts; those lines are in
+// the trace too.
+TEST(Scenario, ADamagedSaveIsReportedInTheTrace) {
+    Game g;
+    std::filesystem::create_directories(g.dataDir());
+    std::ofstream(g.dataDir() / "store.json") << "{\"coins\": 12, oops";
+    Outcome r = g.play("--seconds 1");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    bool named = false;
+    for (const auto& e : r.eventsOf("log")) {
+        const std::string text = e["text"].get<std::string>();
+        named |= text.rfind("Store: ", 0) == 0 && text.find("store.json") != std::string::npos;
+    }
+    EXPECT_TRUE(named) << r.output;
 }

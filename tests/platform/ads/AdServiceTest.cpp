@@ -9,30 +9,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 using namespace canopy;
 
 namespace {
-struct Capture {
-    std::vector<std::string> lines;
-    int token;
-    Capture() {
-        Log::setEchoToStderr(false);
-        token = Log::subscribe([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~Capture() {
-        Log::unsubscribe(token);
-        Log::setEchoToStderr(true);
-    }
-    bool has(const std::string& s) const {
-        for (auto& l : lines)
-            if (l.find(s) != std::string::npos) return true;
-        return false;
-    }
-};
-void frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
-}
+using Capture = test::LogCapture;
+using test::frames;
 } // namespace
 
 // In test mode an advert covers the game for two seconds.
@@ -44,7 +28,7 @@ TEST(AdService, TestModeShowsAPlaceholderForTwoSeconds) {
     Capture log;
     AdService& ads = AdService::get();
     ads.initialize("1234567", true);
-    EXPECT_TRUE(log.has("initialised for game 1234567 in test mode"));
+    EXPECT_TRUE(log.contains("initialised for game 1234567 in test mode"));
     ads.show();
     ASSERT_NE(ads.interstitial(), nullptr);
     ads.show(); // a second request while one is up adds none
@@ -60,8 +44,8 @@ TEST(AdService, OutsideTestModeNothingIsShownAndBadIdsAreReported) {
     Capture log;
     AdService& ads = AdService::get();
     ads.initialize("12ab", false);
-    EXPECT_TRUE(log.has("\"12ab\" is not seven digits"));
+    EXPECT_TRUE(log.contains("\"12ab\" is not seven digits"));
     ads.show();
     EXPECT_EQ(ads.interstitial(), nullptr);
-    EXPECT_TRUE(log.has("no advert is available offline"));
+    EXPECT_TRUE(log.contains("no advert is available offline"));
 }

@@ -12,6 +12,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "tests/support/Frames.h"
+#include "tests/support/LogCapture.h"
 
 namespace canopy::test {
 
@@ -46,8 +48,8 @@ protected:
     GameObject* rig = nullptr;
     GameObject* arm = nullptr;
     GameObject* hand = nullptr;
-    std::vector<std::string> logs;
-    int token = 0;
+    LogCapture capture_;
+    std::vector<std::string>& logs = capture_.lines;
 
     void SetUp() override {
         Engine::get().reset();
@@ -56,12 +58,8 @@ protected:
         rig = scene->createObject("rig");
         arm = scene->createObject("arm", rig);
         hand = scene->createObject("hand", arm);
-        token = Log::subscribe([this](std::string_view l) { logs.emplace_back(l); });
-        Log::setEchoToStderr(false);
     }
     void TearDown() override {
-        Log::unsubscribe(token);
-        Log::setEchoToStderr(true);
         AnimatorController::clearCache();
     }
 
@@ -75,13 +73,8 @@ protected:
         a->setController(tiny());
         return a;
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
-    }
-    int logsContaining(std::string_view part) const {
-        return int(std::count_if(logs.begin(), logs.end(),
-                                 [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-    }
+    static void frames(int n) { test::frames(n); }
+    int logsContaining(std::string_view part) const { return capture_.count(part); }
 };
 
 } // namespace canopy::test

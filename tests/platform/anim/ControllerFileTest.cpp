@@ -96,6 +96,10 @@ TEST_F(ControllerFileTest, MalformedFilesAreRejectedWithTheFileAndTheJsonPath) {
     };
     const Case cases[] = {
         {"syntax", R"({"states": [)", "", "not valid JSON"},
+        {"number too large for a double", R"({"states": [{"name": "a", "clip": {"length": 1}, "speed": 1e400}]})", "",
+         "not valid JSON: number overflow parsing '1e400' (line 1, column 59)"},
+        {"nested 100,000 deep", R"({"states": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "",
+         "not valid JSON: arrays and objects nest deeper than 128 levels (line 1, column 139)"},
         {"not an object", "[1, 2]", "/", "expected a controller"},
         {"no states", R"({"states": []})", "/states", "expected a non-empty list of states"},
         {"unknown top key", R"({"states": [{"name": "a", "clip": {"length": 1}}], "defautState": "a"})", "/defautState",

@@ -16,7 +16,7 @@ protected:
     void SetUp() override { AudioDevice::get().shutdown(); }
     void TearDown() override { AudioDevice::get().shutdown(); }
     AudioDevice& dev = AudioDevice::get();
-    test::LogCatcher log;
+    test::LogCapture log;
 };
 
 TEST_F(DeviceTest, HeadlessRunsTheLoopbackAndSaysSoundIsSilent) {
@@ -24,15 +24,15 @@ TEST_F(DeviceTest, HeadlessRunsTheLoopbackAndSaysSoundIsSilent) {
     EXPECT_EQ(dev.backend(), AudioBackend::Loopback);
     EXPECT_FALSE(dev.audible());
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_TRUE(log.has("silent"));
+    EXPECT_TRUE(log.contains("silent"));
 }
 
 TEST_F(DeviceTest, WithoutASoundCardTheDeviceFallsBackToTheLoopback) {
     EXPECT_TRUE(dev.init(false));
     if (dev.backend() == AudioBackend::Device) GTEST_SKIP() << "this machine has a sound device";
     EXPECT_EQ(dev.backend(), AudioBackend::Loopback);
-    EXPECT_TRUE(log.has("no sound device"));
-    EXPECT_TRUE(log.has("silent"));
+    EXPECT_TRUE(log.contains("no sound device"));
+    EXPECT_TRUE(log.contains("silent"));
 }
 
 TEST_F(DeviceTest, ASecondInitIsIgnored) {
@@ -40,7 +40,7 @@ TEST_F(DeviceTest, ASecondInitIsIgnored) {
     log.lines.clear();
     EXPECT_FALSE(dev.init(true));
     EXPECT_EQ(dev.backend(), AudioBackend::Software);
-    EXPECT_TRUE(log.has("ignored"));
+    EXPECT_TRUE(log.contains("ignored"));
 }
 
 TEST_F(DeviceTest, VoicesKeepTheirStateAcrossShutdownAndInit) {
@@ -91,7 +91,7 @@ TEST_F(DeviceTest, ABadTimeStepIsRefusedWithAMessage) {
     for (double bad : {-0.1, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
         log.lines.clear();
         dev.advance(bad);
-        EXPECT_TRUE(log.has("advance")) << bad;
+        EXPECT_TRUE(log.contains("advance")) << bad;
     }
     EXPECT_EQ(v.timeSamples(), 0);
 }
@@ -111,13 +111,13 @@ TEST_F(DeviceTest, BadClipDataIsRepairedAndNamed) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     AudioClip noRate("noRate", std::vector<float>{0.1f, 0.2f}, 0);
     EXPECT_TRUE(noRate.empty());
-    EXPECT_TRUE(log.has("'noRate'"));
+    EXPECT_TRUE(log.contains("'noRate'"));
     AudioClip dirty("dirty", std::vector<float>{nan, 0.5f, 3.f, -2.f}, 22050);
     ASSERT_EQ(dirty.samples(), 4);
     EXPECT_EQ(dirty.data()[0], 0.f);
     EXPECT_EQ(dirty.data()[2], 1.f);
     EXPECT_EQ(dirty.data()[3], -1.f);
-    EXPECT_TRUE(log.has("'dirty'"));
+    EXPECT_TRUE(log.contains("'dirty'"));
 
     const int16_t pcm[] = {0, 16384, -32768};
     AudioClip fromPcm("pcm", std::span<const int16_t>(pcm), 11025);

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/reflect/TypeInfo.h"
 #include "tests/platform/audio/AudioTestUtil.h"
+#include "tests/support/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +54,9 @@ protected:
         Engine::get().setActiveScene(std::move(scene));
         return src;
     }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60);
-    }
+    static void frames(int n) { test::frames(n); }
 
-    test::LogCatcher log;
+    test::LogCapture log;
     GameObject* object = nullptr;
 };
 
@@ -99,8 +98,8 @@ TEST_F(AudioSourceTest, PlayOnAwakeFollowsActivation) {
 
 TEST_F(AudioSourceTest, AnUnknownIdIsNamedWithItsObject) {
     AudioSource* src = liveSource("PlayerOuch9", true);
-    EXPECT_TRUE(log.has("'Speaker'"));
-    EXPECT_TRUE(log.has("'PlayerOuch9'"));
+    EXPECT_TRUE(log.contains("'Speaker'"));
+    EXPECT_TRUE(log.contains("'PlayerOuch9'"));
     EXPECT_EQ(src->audioClip(), nullptr);
     EXPECT_EQ(src->clipName(), "");
     src->play();

@@ -1,7 +1,8 @@
 #pragma once
-// Shared by the audio tests: a log catcher and test clips.
+// Shared by the audio tests: test clips.
 #include "platform/audio/AudioClip.h"
 #include "platform/base/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <cmath>
 #include <memory>
@@ -10,27 +11,6 @@
 
 namespace canopy::test {
 
-// Collects log lines and keeps expected errors off stderr while alive.
-class LogCatcher {
-public:
-    LogCatcher() {
-        Log::setEchoToStderr(false);
-        m_token = Log::subscribe([this](std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogCatcher() {
-        Log::unsubscribe(m_token);
-        Log::setEchoToStderr(true);
-    }
-    bool has(std::string_view part) const {
-        for (auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int m_token = 0;
-};
 
 inline std::unique_ptr<AudioClip> sineClip(const std::string& name, double seconds, int rate = 22050) {
     std::vector<float> s(size_t(seconds * rate));

@@ -33,7 +33,7 @@ protected:
     }
     void advance(double s) { AudioDevice::get().advance(s); }
 
-    test::LogCatcher log;
+    test::LogCapture log;
     std::unique_ptr<AudioClip> clip;
     std::unique_ptr<AudioVoice> voice;
 };
@@ -206,7 +206,7 @@ TEST_P(VoiceTest, ABadValueIsRepairedAndNamed) {
         c.apply(*voice);
         EXPECT_EQ(!log.lines.empty(), c.logs);
         if (c.logs) {
-            EXPECT_TRUE(log.has("'tone'")) << log.lines[0];
+            EXPECT_TRUE(log.contains("'tone'")) << log.lines[0];
         }
         EXPECT_FLOAT_EQ(voice->pitch(), c.pitch);
         EXPECT_FLOAT_EQ(voice->volume(), c.volume);
@@ -214,7 +214,7 @@ TEST_P(VoiceTest, ABadValueIsRepairedAndNamed) {
 
     log.lines.clear();
     voice->setTime(3.0);
-    EXPECT_TRUE(log.has("outside"));
+    EXPECT_TRUE(log.contains("outside"));
     EXPECT_EQ(voice->timeSamples(), clip->samples() - 1);
     voice->setTime(-1.0);
     EXPECT_EQ(voice->timeSamples(), 0);
@@ -226,7 +226,7 @@ TEST_P(VoiceTest, WithoutAClipNothingPlays) {
     EXPECT_FALSE(bare.isPlaying());
     EXPECT_EQ(bare.time(), 0);
     bare.setTime(0.2);
-    EXPECT_TRUE(log.has("without a clip"));
+    EXPECT_TRUE(log.contains("without a clip"));
     AudioClip empty("empty", std::vector<float>{}, 22050);
     bare.setClip(&empty);
     bare.play();

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/reflect/CallbackList.h"
+#include "tests/support/Frames.h"
 
 namespace canopy::test {
 
@@ -41,10 +42,7 @@ public:
     void pingList() { onPing.invoke(); }
 };
 
-// Steps the engine by whole frames of 1/60 s.
-inline void frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::get().frame(1.0 / 60.0);
-}
+using test::frames;
 
 inline Scene& freshScene() {
     Engine::get().reset();

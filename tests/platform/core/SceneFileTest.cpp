@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "platform/base/Log.h"
 #include "platform/scene/SceneFile.h"
+#include "tests/support/LogCapture.h"
 
 using namespace canopy;
 using namespace canopy::test;
@@ -93,16 +94,84 @@ TEST(CallbackListTest, FaultIsLoggedAndListGoesOn) {
     list.add(p, "ping");
     list.add(p, "fail");
     list.add(p, "say", {std::string("after")});
-    std::vector<std::string> logged;
-    int token = Log::subscribe([&](std::string_view l) { logged.emplace_back(l); });
-    Log::setEchoToStderr(false);
+    test::LogCapture capture;
+    std::vector<std::string>& logged = capture.lines;
     list.invoke();
-    Log::setEchoToStderr(true);
-    Log::unsubscribe(token);
     EXPECT_EQ(journal(), (std::vector<std::string>{"p.awake", "p.enable", "p.ping", "p.say:after"}));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("o.Probe.fail failed: boom"), std::string::npos) << logged[0];
     Log::setEchoToStderr(false);
     EXPECT_FALSE(list.add(p, "say", {5})); // wrong argument kind
     Log::setEchoToStderr(true);
+}
+
+namespace {
+// {"objects": [A]} where A has a chain of `depth` objects below it, each the only child of the last.
+std::string childChain(int depth) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) s += R"({"name": "o", "children": [)";
+    s += R"({"name": "leaf"})";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "]}";
+}
+} // namespace
+
+// Damaged or hostile files must give an error naming the place, never an abort or a stack overflow
+// (the object reader recurses once per level).
+TEST(SceneFile, NumbersOutOfRangeAndDeepNestingAreErrorsWithTheirPlace) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a number too large for a double", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+         "fixture.json:1:41: not valid JSON (number overflow parsing '1e400')"},
+        {"children 20,000 deep", childChain(20000), "fixture.json:1:"},
+        {"an array 100,000 deep in a field",
+         R"({"objects": [{"name": "A", "position": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         "fixture.json:1:"},
+    };
+    for (const Case& c : cases) {
+        SceneLoadResult r = load(c.text);
+        EXPECT_FALSE(r.ok()) << c.what;
+        ASSERT_EQ(r.errors.size(), 1u) << c.what;
+        EXPECT_NE(r.errors[0].find(c.says), std::string::npos) << c.what << ": " << r.errors[0];
+        if (c.text.size() > 100000)
+            EXPECT_NE(r.errors[0].find("nest deeper than 128 levels"), std::string::npos) << r.errors[0];
+    }
+    // The limit leaves room for any real scene: 60 nested objects load.
+    SceneLoadResult deep = load(childChain(60));
+    ASSERT_TRUE(deep.ok()) << deep.errors.front();
+    std::string path = "o";
+    for (int i = 1; i < 60; ++i) path += "/o";
+    EXPECT_NE(deep.scene->findPath(path + "/leaf"), nullptr);
+}
+
+// An integer field takes exactly the integers its type holds; anything else is an error, never a
+// wrapped or (from a huge float) undefined conversion.
+TEST(SceneFile, IntegerFieldsRefuseValuesOutsideTheirRange) {
+    struct Case {
+        const char* value;
+        bool ok;
+        int expected;
+    };
+    const Case cases[] = {
+        {"-2147483648", true, INT_MIN}, {"2147483647", true, INT_MAX}, {"3.0", true, 3},
+        {"2147483648", false, 0},       {"-2147483649", false, 0},     {"18446744073709551615", false, 0},
+        {"1.1e94", false, 0},           {"-1e300", false, 0},          {"2.5", false, 0},
+    };
+    for (const Case& c : cases) {
+        SceneLoadResult r = load(std::string(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "number": )") +
+                                 c.value + "}]}]}");
+        EXPECT_EQ(r.ok(), c.ok) << c.value << ": " << (r.errors.empty() ? "" : r.errors[0]);
+        if (c.ok && r.ok()) {
+            auto* p = r.scene->findPath("A")->getComponent<Probe>();
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->number, c.expected) << c.value;
+        } else if (!c.ok && !r.errors.empty()) {
+            EXPECT_NE(r.errors[0].find("/objects/0/components/0/number: expected an integer"), std::string::npos)
+                << r.errors[0];
+        }
+    }
 }

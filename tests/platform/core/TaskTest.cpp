@@ -7,6 +7,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/ShortTween.h"
 #include "platform/tween/Tweener.h"
+#include "tests/support/Frames.h"
 
 using namespace canopy;
 using namespace canopy::test;
@@ -158,7 +159,7 @@ TEST(ShortTweenTest, StepsAndEnds) {
     EXPECT_EQ(got[0], 0.f);
     frames(9); // 0.15 s in
     EXPECT_NEAR(got.back(), 0.5f, 1e-4);
-    Engine::get().frame(0.5); // a late frame
+    test::frames(1, 0.5); // a late frame
     EXPECT_EQ(got.back(), 1.f);
     const size_t n = got.size();
     frames(3);

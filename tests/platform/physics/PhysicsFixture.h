@@ -19,6 +19,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/time/Time.h"
+#include "tests/support/Frames.h"
 
 namespace canopy::test {
 
@@ -52,7 +53,7 @@ protected:
 
     // Whole frames of exactly one physics step each.
     static void step(int n = 1) {
-        for (int i = 0; i < n; ++i) Engine::get().frame(Time::fixedDeltaTime());
+        test::frames(n, Time::fixedDeltaTime());
     }
 
     GameObject* object(const std::string& name, glm::vec3 pos, GameObject* parent = nullptr) {

@@ -4,6 +4,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
+#include "tests/support/LogCapture.h"
 
 namespace canopy::test {
 namespace {
@@ -159,14 +160,11 @@ TEST_F(QueryTest, SceneFilesCanNameEveryField) {
 }
 
 TEST_F(QueryTest, BadSizesAreReportedOnceAndStillWork) {
-    std::vector<std::string> lines;
-    const int token = Log::subscribe([&](std::string_view l) { lines.emplace_back(l); });
-    Log::setEchoToStderr(false);
+    test::LogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
     BoxCollider* b = box("Crate", {0, 1, 0}, {-2, 2, 2}, true);
     mover("Player", {0, 0, 0});
     step(3);
-    Log::setEchoToStderr(true);
-    Log::unsubscribe(token);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("BoxCollider on \"Crate\""), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("size"), std::string::npos) << lines[0];

@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "tests/support/Frames.h"
 
 namespace canopy::test {
 namespace {
@@ -108,7 +109,7 @@ TEST_F(MeshRendererTest, OnlyActiveEnabledRenderersAreListed) {
     auto* a = scene->createObject("A")->addComponent<MeshRenderer>();
     auto* b = scene->createObject("B")->addComponent<MeshRenderer>();
     destroy(o);
-    Engine::get().frame(1.0 / 60);
+    test::frames(1);
     EXPECT_FALSE(listed(r));
     EXPECT_TRUE(listed(a));
     EXPECT_TRUE(listed(b));

@@ -13,6 +13,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/ui/UiTypes.h"
+#include "tests/support/LogCapture.h"
 
 namespace canopy::test {
 
@@ -25,26 +26,16 @@ protected:
         scene = &Engine::get().newScene("t");
         ShaderGlobals::clear();
         Input::setScreenSize(1080, 1920);
-        token_ = Log::subscribe([this](std::string_view l) { logged.emplace_back(l); });
-        Log::setEchoToStderr(false);
     }
     void TearDown() override {
-        Log::setEchoToStderr(true);
-        Log::unsubscribe(token_);
         Engine::get().reset();
         ShaderGlobals::clear();
     }
-    int linesContaining(const std::string& part) const {
-        int n = 0;
-        for (const auto& l : logged) n += l.find(part) != std::string::npos;
-        return n;
-    }
+    int linesContaining(const std::string& part) const { return capture_.count(part); }
 
+    LogCapture capture_;
     Scene* scene = nullptr;
-    std::vector<std::string> logged;
-
-private:
-    int token_ = 0;
+    std::vector<std::string>& logged = capture_.lines;
 };
 
 } // namespace canopy::test

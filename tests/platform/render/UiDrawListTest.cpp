@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "tests/support/LogCapture.h"
 
 namespace canopy::test {
 namespace {
@@ -203,13 +204,10 @@ TEST(FontAtlas, BakesBothFacesAndFallsBackToBoxesWithoutTheFont) {
     const int wx = int(f.whiteUv().x * float(f.width())), wy = int(f.whiteUv().y * float(f.height()));
     EXPECT_EQ(f.pixels()[size_t(wy) * size_t(f.width()) + size_t(wx)], 255);
 
-    std::vector<std::string> lines;
-    const int token = Log::subscribe([&](std::string_view l) { lines.emplace_back(l); });
-    Log::setEchoToStderr(false);
+    test::LogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
     FontAtlas missing;
     EXPECT_FALSE(missing.load("/nonexistent/Font.ttf"));
-    Log::setEchoToStderr(true);
-    Log::unsubscribe(token);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("/nonexistent/Font.ttf"), std::string::npos);
     const Glyph box = missing.glyph(U'A', false);

@@ -1,6 +1,7 @@
 #include "platform/store/Store.h"
 
 #include "platform/base/Log.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -47,12 +51,8 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         root = tmpl;
         dir = root / "data";
-        canopy::Log::setEchoToStderr(false);
-        token = canopy::Log::subscribe([this](std::string_view l) { lines.emplace_back(l); });
     }
     void TearDown() override {
-        canopy::Log::unsubscribe(token);
-        canopy::Log::setEchoToStderr(true);
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(root, ec);
              it != fs::recursive_directory_iterator(); ++it)
@@ -65,11 +65,7 @@ protected:
     fs::path bak() const { return dir / "store.json.bak"; }
     fs::path tmp() const { return dir / "store.json.tmp"; }
 
-    size_t linesContaining(std::string_view what) const {
-        size_t n = 0;
-        for (const auto& l : lines) n += l.find(what) != std::string::npos;
-        return n;
-    }
+    size_t linesContaining(std::string_view what) const { return size_t(capture_.count(what)); }
 
     // A store on disk whose backup holds {"coins": 1} and whose file holds {"coins": 2}.
     void commitTwoGenerations() {
@@ -82,8 +78,8 @@ protected:
     }
 
     fs::path root, dir;
-    int token = 0;
-    std::vector<std::string> lines;
+    canopy::test::LogCapture capture_;
+    std::vector<std::string>& lines = capture_.lines;
 };
 
 TEST_F(StoreTest, FirstStartWritesSurviveARestart) {
@@ -203,6 +199,9 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndBackupUsed) {
         {"below int32", R"({"format": 1, "values": {"coins": -2147483649}})"},
         {"above uint64", R"({"format": 1, "values": {"coins": 18446744073709551616}})"},
         {"one bad among good", R"({"format": 1, "values": {"a": 1, "coins": 1e3, "z": 2}})"},
+        {"number too large for a double", R"({"format": 1, "values": {"coins": 1e400}})"},
+        {"nested 100,000 deep", R"({"format": 1, "values": {"coins": )" + std::string(100000, '[') +
+                                    std::string(100000, ']') + "}}"},
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
@@ -368,16 +367,126 @@ TEST_F(StoreTest, ReadOnlyFolderKeepsValuesInMemoryAndLogsOnce) {
     EXPECT_EQ(again.getInt("coins", -1), 109);
 }
 
-TEST_F(StoreTest, UnreadableFileIsSetAside) {
+// A file the game may not read is not known to be damaged: it stays where it is, nothing is written
+// over or beside it, and the session starts from the backup in memory only. Root reads every file,
+// so as root the store is opened by a child process running as "nobody".
+TEST_F(StoreTest, UnreadableFileIsLeftInPlaceAndNothingIsWritten) {
     commitTwoGenerations();
+    const std::string before = readText(file());
     fs::permissions(file(), fs::perms::none);
-    if (std::ifstream probe(file()); probe) GTEST_SKIP() << "permissions are not enforced";
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        // "nobody" must reach the folder and could write it, so that only the lack of reading
+        // permission keeps it from the file.
+        fs::permissions(root, fs::perms::all);
+        fs::permissions(dir, fs::perms::all);
+        fs::permissions(bak(), fs::perms::all);
+    } else if (std::ifstream probe(file()); probe) {
+        GTEST_SKIP() << "permissions are not enforced for this user";
+    }
 
+    auto openAndPlay = [&]() -> int { // 0 when everything held, else the number of the check that did not
+        Store s;
+        if (s.open(dir)) return 1;
+        if (!s.memoryOnly()) return 2;
+        if (s.getInt("coins", -1) != 1) return 3; // the backup's value
+        s.setInt("coins", 50);
+        if (s.commit() || s.dirty()) return 4;
+        return 0;
+    };
+    int result;
+    if (asRoot) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+            if (std::ifstream probe(file()); probe) ::_exit(101);
+            ::_exit(openAndPlay());
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        result = WEXITSTATUS(status);
+        ASSERT_NE(result, 100) << "cannot become nobody";
+        ASSERT_NE(result, 101) << "nobody can read the file";
+    } else {
+        result = openAndPlay();
+        EXPECT_EQ(linesContaining("cannot be read (Permission denied); it is left where it is and this session "
+                                  "keeps its progress in memory only"),
+                  1u);
+    }
+    EXPECT_EQ(result, 0);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readText(file()), before) << "left where it was, untouched";
+    EXPECT_TRUE(filesStartingWith(dir, "store.json.damaged-").empty());
+    EXPECT_EQ(nlohmann::json::parse(readText(bak()))["values"]["coins"], 1);
+    EXPECT_TRUE(filesStartingWith(dir, "store.json.tmp").empty());
+}
+
+TEST_F(StoreTest, AFifoOrAFolderAsTheStoreFileIsRefusedWithoutWaiting) {
+    for (const char* kind : {"fifo", "folder"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (std::string(kind) == "fifo") ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0);
+        else fs::create_directory(file());
+        lines.clear();
+        Store s;
+        EXPECT_FALSE(s.open(dir)); // would block for ever on the FIFO before
+        EXPECT_TRUE(s.memoryOnly());
+        EXPECT_EQ(linesContaining(file().string() + " is not a regular file; it is left where it is"), 1u);
+        s.setInt("coins", 3);
+        EXPECT_FALSE(s.commit());
+        EXPECT_TRUE(filesStartingWith(dir, "store.json.damaged-").empty());
+        EXPECT_EQ(fs::is_fifo(file()), std::string(kind) == "fifo");
+    }
+}
+
+TEST_F(StoreTest, TopLevelMembersThisBuildDoesNotKnowSurviveACommit) {
+    fs::create_directories(dir);
+    writeText(file(), R"({"format": 1, "values": {"coins": 3}, "cloud": {"id": "abc", "synced": [1, 2]}, "z": null})");
     Store s;
-    EXPECT_FALSE(s.open(dir));
-    EXPECT_EQ(s.getInt("coins", -1), 1);
-    EXPECT_EQ(linesContaining("cannot be read"), 1u);
-    EXPECT_EQ(filesStartingWith(dir, "store.json.damaged-").size(), 1u);
+    ASSERT_TRUE(s.open(dir));
+    s.setInt("coins", 4);
+    ASSERT_TRUE(s.commit());
+    auto doc = nlohmann::json::parse(readText(file()));
+    EXPECT_EQ(doc["values"]["coins"], 4);
+    EXPECT_EQ(doc["cloud"], nlohmann::json::parse(R"({"id": "abc", "synced": [1, 2]})"));
+    EXPECT_TRUE(doc.contains("z"));
+}
+
+// flock is per open file, so a second store in this process stands for a second copy of the game;
+// tests/app runs two real processes.
+TEST_F(StoreTest, ASecondStoreOnTheSameFolderKeepsItsProgressInMemory) {
+    commitTwoGenerations();
+    Store first;
+    ASSERT_TRUE(first.open(dir));
+    EXPECT_FALSE(first.memoryOnly());
+    // A temp file of a commit the first copy is making right now must not be removed.
+    writeText(dir / "store.json.tmp-1-1", "in the making");
+
+    Store second;
+    EXPECT_TRUE(second.open(dir)) << "the values read as the last commit";
+    EXPECT_TRUE(second.memoryOnly());
+    EXPECT_EQ(second.getInt("coins", -1), 2);
+    EXPECT_EQ(linesContaining("are in use by another copy of the game; this one keeps its progress in memory only"),
+              1u);
+    EXPECT_TRUE(fs::exists(dir / "store.json.tmp-1-1"));
+    second.setInt("coins", 70);
+    EXPECT_FALSE(second.dirty());
+    EXPECT_FALSE(second.commit());
+
+    first.setInt("coins", 9);
+    EXPECT_TRUE(first.commit());
+    EXPECT_EQ(nlohmann::json::parse(readText(file()))["values"]["coins"], 9);
+
+    // Once the first copy is gone, the folder is free again, and leftovers are cleaned up.
+    first.clearForTest();
+    Store third;
+    EXPECT_TRUE(third.open(dir));
+    EXPECT_FALSE(third.memoryOnly());
+    EXPECT_EQ(third.getInt("coins", -1), 9);
+    EXPECT_FALSE(fs::exists(dir / "store.json.tmp-1-1"));
 }
 
 TEST_F(StoreTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {

@@ -2,6 +2,7 @@
 
 #include "platform/base/Log.h"
 #include "platform/scene/SceneFile.h"
+#include "tests/support/LogCapture.h"
 
 namespace canopy::test {
 namespace {
@@ -293,9 +294,8 @@ TEST_F(Clicks, BadInterfaceValuesInASceneFileAreNamed) {
 }
 
 TEST_F(Clicks, BadValuesSetOnComponentsAreReportedAndRepaired) {
-    std::vector<std::string> lines;
-    const int token = Log::subscribe([&](std::string_view l) { lines.emplace_back(l); });
-    Log::setEchoToStderr(false);
+    test::LogCapture capture;
+    std::vector<std::string>& lines = capture.lines;
     // Built inactive so the values are in place before the creation step checks them.
     GameObject* root = scene->createObject("Root");
     root->setActive(false);
@@ -307,8 +307,6 @@ TEST_F(Clicks, BadValuesSetOnComponentsAreReportedAndRepaired) {
     auto* bar = box("Bar", canvasObject, {0, 0}, {100, 100})->gameObject()->addComponent<Image>();
     bar->fillOrigin = 7;
     root->setActive(true);
-    Log::setEchoToStderr(true);
-    Log::unsubscribe(token);
 
     EXPECT_EQ(canvas->referenceResolution, glm::vec2(1080, 1920));
     EXPECT_EQ(label->fontSize, 1);

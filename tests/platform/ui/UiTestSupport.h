@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
+#include "tests/support/Frames.h"
 
 namespace canopy::test {
 
@@ -89,7 +90,7 @@ protected:
     void frame(Feed feed) {
         Input::beginFrame();
         feed();
-        Engine::get().frame(1.0 / 60);
+        test::frames(1);
     }
     void idleFrame() {
         frame([] {});

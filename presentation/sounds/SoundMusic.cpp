@@ -4,7 +4,7 @@
 // a bass and pad that follow the chords, and a drum grid. The loops are rendered on a looping
 // Track, so tails that ring past the last bar land on the first one and the seam is inaudible.
 // "MusicScore" alone is finite: it ends on a held chord.
-#include "platform/audio/SoundRecipes.h"
+#include "presentation/sounds/SoundRecipes.h"
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
@@ -27,28 +27,28 @@ Samples finish(Track& t, float peak = kMusicPeak) {
 // (instrument, pitch, length) is rendered once and then added wherever it sounds.
 class Notes {
 public:
-    explicit Notes(Track& t) : m_track(t) {}
+    explicit Notes(Track& t) : track_(t) {}
 
     void play(Instrument instrument, double at, double len, double hz, float gain) {
         const int64_t lenSamples = Track::index(len);
         const Note* note = nullptr;
-        for (const Note& n : m_notes)
+        for (const Note& n : notes_)
             if (n.instrument == instrument && n.len == lenSamples && n.hz == hz) note = &n;
         if (!note) {
             Track scratch(len + kTailRoom, false);
             instrument(scratch, 0, len, hz, 1.f);
             std::vector<float> s = scratch.take();
             while (!s.empty() && s.back() == 0.f) s.pop_back();
-            m_notes.push_back({instrument, lenSamples, hz, std::move(s)});
-            note = &m_notes.back();
+            notes_.push_back({instrument, lenSamples, hz, std::move(s)});
+            note = &notes_.back();
         }
-        const int64_t n = m_track.size();
-        float* d = m_track.data();
+        const int64_t n = track_.size();
+        float* d = track_.data();
         int64_t w = Track::index(at);
-        if (m_track.loops()) w = ((w % n) + n) % n;
+        if (track_.loops()) w = ((w % n) + n) % n;
         for (float v : note->samples) {
             if (w >= n) {
-                if (!m_track.loops()) break;
+                if (!track_.loops()) break;
                 w = 0;
             }
             if (w >= 0) d[w] += v * gain;
@@ -65,8 +65,8 @@ private:
         double hz;
         std::vector<float> samples;
     };
-    Track& m_track;
-    std::vector<Note> m_notes;
+    Track& track_;
+    std::vector<Note> notes_;
 };
 
 // A line of scale degrees, `step` seconds per token, shifted by `shift` degrees.

@@ -1,5 +1,5 @@
 #pragma once
-// Internal to the sound bank: one function per sound, each returning mono samples at
+// The game's sound recipes: one function per sound, each returning mono samples at
 // synth::kRate. `variant` tells the numbered ids apart ("PlayerOuch1" is ouch(1)).
 #include <vector>
 

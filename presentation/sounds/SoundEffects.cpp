@@ -1,6 +1,6 @@
 // The game's short sounds and looping effects. Every sound is built from a few oscillators,
 // noise bands and formant voices (Synth.h); the fixed seeds keep them identical every launch.
-#include "platform/audio/SoundRecipes.h"
+#include "presentation/sounds/SoundRecipes.h"
 #include "platform/audio/Synth.h"
 
 #include <cmath>

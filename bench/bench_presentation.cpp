@@ -1,8 +1,9 @@
-// Start-up cost of the audio layer: synthesizing the whole sound bank, and one frame of the
-// loopback mixer with a typical number of voices playing.
+// Start-up cost of the game's sounds: synthesizing the whole sound bank, and one frame of the
+// loopback mixer with a typical number of them playing.
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/SoundBank.h"
+#include "presentation/sounds/GameSounds.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,4 +53,11 @@ BENCHMARK(BM_LoopbackFrame)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    canopy::registerGameSounds();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

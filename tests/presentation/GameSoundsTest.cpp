@@ -1,5 +1,6 @@
 #include "platform/audio/SoundBank.h"
 #include "platform/base/Random.h"
+#include "presentation/sounds/GameSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ const char* const kGameIds[] = {
 
 class SoundBankTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { registerGameSounds(); }
     static const SoundBank& bank() { return SoundBank::shared(); }
 };
 
