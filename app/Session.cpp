@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/Course.h"
 #include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
@@ -241,6 +242,10 @@ int runSession(const Options& o) {
         recorder->start();
     }
 
+    if (!o.courseFile.empty() && !installCourse(o.courseFile)) {
+        std::cerr << "canopy-dash: the course " << o.courseFile << " could not be read (see the lines above)\n";
+        return 2;
+    }
     if (!loadFirstScene(o)) return 1;
     const int exitCode = runLoop(o, drawing, script.get(), trace, outputs);
     return teardown(recorder.get(), trace, outputs, exitCode);

@@ -64,6 +64,12 @@ public:
     const std::string& gameStateName() const override { return currentGameState; }
     AudioController* soundPlayer() const override { return audioController; }
     const RunnerView* runnerView() const override;
+    GameObject* characterModel() const override { return playerController; }
+    void setCharacterModel(GameObject* model) override { playerController = model; }
+    GameObject* selectedCharacterCopy() override;
+    void resetScore() override;
+    void addScore(int points) override;
+    void tutorialCrashed() override;
     bool isInCriticalMode() const { return false; }
     bool isInDeathScene() const { return false; }
     void ResetGame();

@@ -16,6 +16,7 @@
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
 #include "presentation/GroundShadow.h"
+#include "presentation/PresentationTypes.h"
 #include "presentation/sounds/GameSounds.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
@@ -61,6 +62,7 @@ void registerAllTypes() {
     Sign::staticType();
     MovingObstacle::staticType();
     MovingCoin::staticType();
+    registerPresentationEffectTypes();
 }
 
 } // namespace canopy

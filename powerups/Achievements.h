@@ -9,6 +9,8 @@ namespace canopy {
 class Achievements : public Component {
     CANOPY_COMPONENT(Achievements)
 public:
+    int currentScore = 0;    // score of this run
+    bool scoresLock = false; // no points are added while set
     void Reset() {}
 };
 

@@ -9,6 +9,7 @@
 namespace canopy {
 
 class AudioController;
+class GameObject;
 class RunnerView;
 
 // The game-state names that code compares with; every other state is named by the scene alone.
@@ -31,6 +32,19 @@ public:
     virtual AudioController* soundPlayer() const = 0;
     // The runner as the presentation services see it, or null.
     virtual const RunnerView* runnerView() const = 0;
+
+    // What the runner's contacts and character set-up need of the layers above it:
+    // the character model that is shown (the run controller's `playerController`),
+    virtual GameObject* characterModel() const = 0;
+    virtual void setCharacterModel(GameObject* model) = 0;
+    // a copy of the model of the character selected in the shop, for setCharacter to consume (none
+    // without a shop or a selection),
+    virtual GameObject* selectedCharacterCopy() = 0;
+    // the score keeper's reset of a run's coins and score, and points added unless scores are locked,
+    virtual void resetScore() = 0;
+    virtual void addScore(int points) = 0;
+    // and, after a crash in the tutorial, its panel and hand hidden and the retry message shown.
+    virtual void tutorialCrashed() = 0;
 
 protected:
     ~RunControl() = default;

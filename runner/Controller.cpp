@@ -93,6 +93,7 @@ CANOPY_REGISTER(Controller, Component) {
     t.op("scaleup1", &Controller::scaleup1);
     t.op("scaledown1", &Controller::scaledown1);
     t.op("doPlayerRun", &Controller::doPlayerRun);
+    registerContacts(t);
 }
 
 void Controller::awake() {
@@ -122,7 +123,7 @@ void Controller::awake() {
     if (characterCollider) subscribeTrigger(characterCollider->gameObject()->getComponent<ColliderTrigger>());
 
     Reset();
-    // The light pulse is started here by the effects set-up once there is a light to drive.
+    setUpEffects();
     invokeRepeating("checkoff", 1.f, 1.f);
 }
 
@@ -149,7 +150,7 @@ void Controller::subscribeTrigger(ColliderTrigger* trigger) {
 // puts the runner back at the start of the course. It does stand the runner up: a run that ended
 // in a roll (whose end never came, outside play) would otherwise run the whole next run rolled.
 void Controller::Reset() {
-    // A selected character from the shop would be applied here through setCharacter.
+    applySelectedCharacter();
     playerX = 0.f;
     playerZ = 0.f;
     if (player) player->transform().setPosition(glm::vec3(0.f));

@@ -17,11 +17,13 @@
 // ColliderTrigger) and "EffetcsRoot". A missing one is logged and the steps that need it do nothing.
 #include <array>
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/reflect/CallbackList.h"
 #include "presentation/RunnerView.h"
 #include "runner/TouchController.h"
 
@@ -32,6 +34,8 @@ class CapsuleCollider;
 class CharacterMover;
 class Collider;
 class ColliderTrigger;
+class Light;
+class EffectPool;
 
 class Controller : public Component, public RunnerView {
     CANOPY_COMPONENT(Controller)
@@ -44,6 +48,17 @@ public:
     };
 
     enum class EffetcType { None = 0, LandingPuff = 1, PointPickup = 2, DeathPuff = 3, StumplePuff = 4, PowerupPickUp = 5, QuicScore = 6 };
+
+    // Where a contact lies, one value per axis (x: the obstacle's bands, y: the runner's body,
+    // z: the runner along the obstacle).
+    enum class HitLocation { Left = 0, XMiddle = 1, Right = 2, Upper = 3, YMiddle = 4, Lower = 5, Before = 6, ZMiddle = 7, After = 8 };
+    enum class StumbleLocation {
+        LeftSide = 0, RightSide = 1, FrontLower = 2, FrontMiddle = 3, FrontUpper = 4, FrontLeftCorner = 5,
+        FrontRightCorner = 6, BackLeftCorner = 7, BackRightCorner = 8, LeftTrackBorder = 9, RightTrackBorder = 10
+    };
+    struct Hit {
+        HitLocation x = HitLocation::XMiddle, y = HitLocation::YMiddle, z = HitLocation::ZMiddle;
+    };
 
     static inline Controller* instance = nullptr;
     static Controller* Instance() { return instance; }
@@ -145,12 +160,46 @@ public:
     // is created.
     void setTouchController(TouchController* detector) { touchController_ = detector; }
 
-    // ---- Contacts, effects, character ----
+    // ---- Contacts ----
+    float hitXOffset = 0.5f;           // half factor for centres and half depths
+    float hitMinOffset = 0.32f;        // edge band (fraction of a lane) and the low-body fraction
+    float hitMaxOffset = 0.65f;        // high-body fraction
+    float hitZOffset = 31.f;           // depth up to which an obstacle counts as short
+    float obstacleCornerOffset = 18.f; // length of an obstacle's front and back zones
+    float tutorialLastZ = 0.f;         // z of the runner at a tutorial crash
+    bool disableStumpleOnTrackBorders = false;
+    CallbackList onStumple;  // a survivable stumble outside the chase
+    CallbackList onGameOver; // the run has ended
+
+    // ---- Effects and the character ----
+    std::vector<GameObject*> effetcs;        // effect templates, each with an EffetcController
+    std::string playerRuntimeAnimController; // the state machine every character model gets
+    Light* lights = nullptr;                 // the pulsing scene light
+    float exampleInt = 0.8f;  // start of the running light tween
+    float exampleInt2 = 1.f;  // its end
+    float times = 0.4f;       // its duration
+    static inline float arxik = 0.8f;  // dim light
+    static inline float telosk = 1.f;  // bright light
+
+    // Adds the fields and operations of contacts, effects and the character set-up to the type.
+    static void registerContacts(TypeBuilder<Controller>& t);
+
     void OnCharacterColliderEnterTrigger(Collider* collider);
     void OnCharacterColliderExit(Collider* collider);
+    Hit analizeHit(Collider* collider) const;
+    void DoStumble(GameObject* obstacle, StumbleLocation location);
+    void doGameOver(GameObject* crashedObstacle);
     void checkoff();
     void doAnEffect(EffetcType effetc);
+    void doAnCameraEffect();
     void setCharacter(GameObject* cloneCharacter);
+    // Back to running at the end of a stumble's stagger, unless the run is over or the runner is busy
+    // in the air or rolling.
+    void endStumble();
+    void tweenOnUpdateCallBack(float newValue);
+    void rescale();
+    // The effect copies made at creation, a few per template.
+    EffectPool* effectPool() const { return effectPool_; }
 
     // The runner's fields of the trace frame line (Controller_trace.cpp).
     static void traceFields(nlohmann::ordered_json& frame);
@@ -184,6 +233,13 @@ private:
     void ChangeLane(int move, float duration);
     LaneTween& freeLaneTween();
     void subscribeTrigger(ColliderTrigger* trigger);
+    void setUpEffects();
+    void applySelectedCharacter();
+    void obstacleRules(Collider* collider, GameObject* obstacle);
+    void tutorialCrash();
+    Task tutorialRestart();
+    Task reactivateLater(GameObject* obstacle);
+    void startLightTween(float from, float to, float duration, int ease);
     void playRunner(const char* state);
     void setCapsule(const CapsuleShape& shape);
     void settleOnGround();
@@ -202,6 +258,9 @@ private:
     void (Controller::*countdownHeld_)() = nullptr;
     int stepsSinceFrame_ = 0;   // physics steps since the last speed update
     float undecidedTime_ = 0.f; // frames without a step, not yet counted as running or stall
+
+    EffectPool* effectPool_ = nullptr;
+    const char* hitResult_ = "none"; // what the obstacle contact being handled led to, for the trace
 };
 
 } // namespace canopy

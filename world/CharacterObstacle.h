@@ -13,6 +13,8 @@ public:
     static void hanlePause(bool) {}
     static void handleDeath() {}
     static void onClick(glm::vec3) {}
+    static void makeKarateMove() {}
+    void onCharacterHit() {}
 };
 
 } // namespace canopy

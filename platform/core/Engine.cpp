@@ -125,8 +125,16 @@ Scene& Engine::templates() { return *templates_; }
 GameObject* Engine::findTemplate(std::string_view name) {
     for (auto* r : templates_->roots())
         if (r->name == name) return r;
-    const auto file = std::filesystem::path(contentDir_) / "templates" / (std::string(name) + ".json");
-    if (!std::filesystem::exists(file)) return nullptr;
+    auto file = std::filesystem::path(contentDir_) / "templates" / (std::string(name) + ".json");
+    if (!std::filesystem::exists(file)) {
+        // Templates may be sorted into folders (templates/effects/puff.json); they are named by file.
+        std::error_code ec;
+        file.clear();
+        for (auto it = std::filesystem::recursive_directory_iterator(std::filesystem::path(contentDir_) / "templates", ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().filename() == std::string(name) + ".json") file = it->path();
+        if (file.empty()) return nullptr;
+    }
     std::vector<std::string> errors;
     GameObject* t = loadTemplateFile(file, *templates_, errors);
     if (!t) {

@@ -18,8 +18,10 @@
 #include "platform/render/GlApi.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Particles.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/WorldBend.h"
+#include "platform/time/Time.h"
 
 namespace canopy {
 
@@ -314,6 +316,12 @@ void RenderSystem::drawWorld(const Camera& camera) {
         staged_.push_back({bucket, {model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}}});
         ++counts[bucket];
     }
+    // Effect particles: few, short-lived and always see-through.
+    ParticleSystem::get().forEachLive(Time::timeAsDouble(), [&](const glm::mat4& model, const Color& c, MeshKind kind, bool glow) {
+        const uint32_t bucket = uint32_t(kind) + kDrawMeshes;
+        staged_.push_back({bucket, {model, {c.r, c.g, c.b, c.a}, {glow ? 1.f : 0.f, 0.f, 0.f, 0.f}}});
+        ++counts[bucket];
+    });
     if (staged_.empty()) return;
     bucketStart_[0] = 0;
     for (int b = 0; b < kBuckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + counts[b];

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game_flow/GameGlobals.h"
+#include "game_flow/RegisterTypes.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -30,7 +31,9 @@
 namespace canopy::test {
 namespace {
 
-const char* const kRunnerSounds[] = {"PlayerLand", "PlayerJump", "PlayerDuck", "PlayerRight", "PlayerLeft", "PlayerFootSteps"};
+const char* const kRunnerSounds[] = {"PlayerLand",   "PlayerJump",  "PlayerDuck",  "PlayerRight", "PlayerLeft",
+                                     "PlayerFootSteps", "PlayerStumple", "PlayerOuch1", "PlayerOuch2",
+                                     "PlayerOuch3", "PlayerOuch4", "PlayerDeath", "UIError", "UIQuestion"};
 
 // A silent one-sample clip per sound id: enough for the sound player to find and "play" it.
 const AudioClip* silentClip(std::string_view id) {
@@ -104,6 +107,9 @@ RunnerScene::RunnerScene(RunnerSceneOptions opts) {
     c->villain2Animator = villain2;
 
     s->createObject("EffetcsRoot");
+    if (!opts.effects.empty()) registerAllTypes(); // the templates name components of every layer
+    for (const std::string& name : opts.effects)
+        if (GameObject* t = Engine::get().findTemplate(name)) c->effetcs.push_back(t);
 
     scene = s.get();
     Engine::get().setActiveScene(std::move(s));

@@ -26,6 +26,7 @@ struct RunnerSceneOptions {
     float groundLength = 2000.f; // the ground runs from z = -20 forwards, in tiles of 100
     bool withPlayer = true;
     bool inPlay = true; // the game state "OnGameRunning"
+    std::vector<std::string> effects; // effect templates for the runner (by name), pooled at its creation
 };
 
 class RunnerScene {

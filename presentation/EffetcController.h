@@ -1,0 +1,48 @@
+#pragma once
+// A short-lived visual effect (a landing puff, a pick-up sparkle, a stumble or death burst, the quick
+// score). Every effect template carries one; `ID` is the identity the runner's effect spawner matches.
+//
+// Each time the effect is enabled it attaches itself to "Player" when its `ID` is "point", else to
+// "EffetcsRoot", and starts its lifetime: `customDestroyTime` seconds, 0.5 s when that is 0 or less.
+// When the lifetime is over the effect is destroyed, or, when it came from an EffectPool, parked there
+// again for the next spawn (so spawning allocates nothing once the pool exists). The lifetime is
+// counted in the per-frame step rather than in a timed task: parking deactivates the effect, which
+// must not happen from inside a task of its own.
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace canopy {
+
+class EffectPool;
+
+class EffetcController : public Component {
+    CANOPY_COMPONENT(EffetcController)
+public:
+    std::string ID;
+    float customDestroyTime = 0.f;
+    GameObject* effetcsRoot = nullptr;
+
+    void onEnable() override;
+    void update() override;
+
+    // The lifetime in seconds as it stands (0 or less means 0.5).
+    float lifetime() const { return customDestroyTime > 0.f ? customDestroyTime : 0.5f; }
+    // Ends the effect now (destroyed, or parked in its pool).
+    void finish();
+
+    // Set by the pool on the copies it makes: where to park, and which template the copy is of.
+    void setPool(EffectPool* pool, const GameObject* source) {
+        pool_ = pool;
+        source_ = source;
+    }
+    const GameObject* source() const { return source_; }
+
+private:
+    EffectPool* pool_ = nullptr;
+    const GameObject* source_ = nullptr;
+    double endsAt_ = 0.0;
+    bool live_ = false;
+};
+
+} // namespace canopy
