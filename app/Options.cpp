@@ -28,6 +28,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--height", o.height, "Screen height in pixels (default 960)")->check(CLI::Range(64, 8192));
     cli.add_flag("--play", o.play, "Start a run at once instead of waiting on the main menu");
     cli.add_option("--scene", o.startScene, "Scene to start with (default Loader)");
+    cli.add_option("--bench-frames", o.benchFrames, "Run N frames without the frame-rate cap and print the frame times")
+        ->check(CLI::Range(1L, 10000000L));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -36,6 +38,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         cli.exit(e);
         return 2;
     }
+    o.sizeGiven = cli.count("--width") > 0 || cli.count("--height") > 0;
     if (!o.screenshotFile.empty()) {
         auto parent = std::filesystem::path(o.screenshotFile).parent_path();
         if (!parent.empty() && !std::filesystem::is_directory(parent)) {

@@ -21,6 +21,8 @@ struct Options {
     int height = 960;
     bool play = false;
     std::string startScene = "Loader";
+    bool sizeGiven = false;             // --width or --height was given
+    std::optional<long> benchFrames;    // --bench-frames N
 };
 
 // Parses argv. Returns an exit code to leave with at once (0 after --help/--version, 2 for a bad

@@ -10,7 +10,9 @@
 #include <iostream>
 #include <memory>
 
+#include "app/MotionWiring.h"
 #include "app/TraceWriter.h"
+#include "app/WindowDriver.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
 #include "platform/audio/AudioDevice.h"
@@ -75,11 +77,6 @@ void frameFields(nlohmann::ordered_json& j) {
     }
 }
 
-bool timeUp(const Options& o, long framesRun) {
-    if (o.frames && framesRun >= *o.frames) return true;
-    if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return true;
-    return false;
-}
 } // namespace
 
 int runSession(const Options& o) {
@@ -115,25 +112,15 @@ int runSession(const Options& o) {
     }
 
     // The window comes first: its size is the screen size the interface and the swipes measure.
-    const bool wantWindow = !o.headless || !o.screenshotFile.empty();
-    if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
-    bool drawing = false;
-    if (wantWindow) {
-        drawing = RenderSystem::get().init(o.width, o.height, "Canopy Dash", !o.headless);
-        if (!drawing) Log::write("No display: the game runs without drawing");
-        const char* driver = drawing ? SDL_GetCurrentVideoDriver() : nullptr;
-        if (!o.headless && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
-            logLine("No display found (video driver \"", driver,
-                    "\"): the window cannot be shown. Set DISPLAY, or use --headless with --seconds or --screenshot");
-    }
-    Input::setScreenSize(o.width, o.height);
+    WindowDriver driver;
+    if (auto code = driver.open(o)) return *code;
 
     AudioDevice::get().init(o.headless);
     AudioSystem::get().install();
     SoundBank::shared(); // synthesized now, not as a hitch when the game scene first plays a sound
     PhysicsWorld::get().install();
     UiSystem::get().install();
+    installSmoothMotion();
 
     std::unique_ptr<InputRecorder> recorder;
     if (!o.recordFile.empty()) {
@@ -149,51 +136,7 @@ int runSession(const Options& o) {
     }
     if (o.play && GameGlobals::instance) GameGlobals::instance->setGameAutoStart();
 
-    const bool realTime = !o.headless;
-    const double fixedFrame = 1.0 / 60.0;
-    long framesRun = 0;
-    bool shotTaken = o.screenshotFile.empty();
-    auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested() && !timeUp(o, framesRun)) {
-        double dt = fixedFrame;
-        if (realTime) {
-            // Hold the frame rate the game asked for; never step more than a quarter second at once.
-            const double target = 1.0 / std::max(1, engine.targetFrameRate());
-            auto now = std::chrono::steady_clock::now();
-            double elapsed = std::chrono::duration<double>(now - last).count();
-            if (elapsed < target) {
-                SDL_Delay(Uint32((target - elapsed) * 1000.0));
-                now = std::chrono::steady_clock::now();
-                elapsed = std::chrono::duration<double>(now - last).count();
-            }
-            last = now;
-            dt = std::min(elapsed, 0.25);
-        }
-        Input::beginFrame();
-        if (drawing) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                if (ev.type == SDL_QUIT) engine.requestQuit();
-                if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    RenderSystem::get().resize(ev.window.data1, ev.window.data2);
-                handleSdlEvent(ev);
-            }
-        }
-        if (script) script->apply(int(framesRun), Time::timeAsDouble() + dt);
-        engine.frame(dt);
-        ++framesRun;
-        trace.frameDone();
-        if (drawing) {
-            RenderSystem::get().render();
-            if (!shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
-                shotTaken = true;
-                if (RenderSystem::get().screenshot(o.screenshotFile))
-                    logLine("Screenshot saved to ", o.screenshotFile);
-            }
-            RenderSystem::get().present();
-        }
-    }
-    if (!shotTaken) Log::write("Screenshot not taken: the run ended before --at");
+    driver.run(o, trace, script.get());
 
     engine.applicationQuit();
     if (recorder) {

@@ -80,9 +80,12 @@ public:
 
     // The game states write the current state through here (the trace hears every change).
     void setCurrentGameState(const std::string& name);
+    // The window lost the focus: a run in play pauses, as the back key would pause it.
+    void pauseOnFocusLoss();
 
 private:
     Task movePlayerToLastPosition();
+    bool handleDesktopKeys();
 };
 
 } // namespace canopy

@@ -15,6 +15,7 @@
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameInterpolation.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -274,7 +275,11 @@ void RenderSystem::render() {
     gl::ClearColor(clear.r, clear.g, clear.b, 1.f);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera) drawWorld(*camera);
+    if (camera) {
+        FrameInterpolation::get().prepareDraw();
+        drawWorld(*camera);
+        FrameInterpolation::get().finishDraw();
+    }
     drawUi();
     if (!reportedGlError_) {
         if (const GLenum e = gl::GetError(); e != GL_NO_ERROR) {
@@ -291,7 +296,9 @@ void RenderSystem::drawWorld(const Camera& camera) {
     // Depth culling: what lies wholly behind the camera, or beyond the far plane or the end of the fog
     // (where it would be drawn in the clear colour anyway), is not sent at all. The bounding sphere of a
     // unit mesh under the model matrix is generous (capsules are 2 tall), which is all this needs.
-    const glm::vec3 eyePos = camera.transform().position();
+    // The follow camera is drawn where the runner is drawn, between physics steps.
+    const glm::vec3 eyeOffset = FrameInterpolation::offsetOf(camera.gameObject());
+    const glm::vec3 eyePos = camera.transform().position() + eyeOffset;
     const glm::vec3 forward = camera.transform().forward();
     const float reach = camera.fog ? std::min(camera.farClip, camera.fogEnd) : camera.farClip;
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
@@ -300,7 +307,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
         if (!kind) continue;
         const Color& c = r->colour;
         if (c.a <= 0.f) continue;
-        const glm::mat4 model = r->transform().localToWorld();
+        glm::mat4 model = r->transform().localToWorld();
+        model[3] += glm::vec4(r->drawOffset, 0.f);
         const float radius = std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
@@ -332,7 +340,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
 
     const float aspect = float(drawableWidth_) / float(std::max(drawableHeight_, 1));
-    const glm::vec3 eye = camera.transform().position();
+    const glm::vec3 eye = eyePos;
     const WorldBend bend = WorldBend::current();
     glm::vec3 lightDir = kDefaultLightDirection, lightColour = kDefaultLightColour, ambient = kDefaultAmbient;
     if (const Light* l = Light::current()) {
@@ -341,7 +349,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         ambient = rgb(l->ambientColour);
     }
     gl::UseProgram(meshProgram_);
-    gl::UniformMatrix4fv(mu_.view, 1, GL_FALSE, glm::value_ptr(camera.viewMatrix()));
+    gl::UniformMatrix4fv(mu_.view, 1, GL_FALSE, glm::value_ptr(camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset)));
     gl::UniformMatrix4fv(mu_.projection, 1, GL_FALSE, glm::value_ptr(camera.projectionMatrix(aspect)));
     gl::Uniform3f(mu_.cameraPosition, eye.x, eye.y, eye.z);
     gl::Uniform4f(mu_.bend, bend.xSize, bend.ySize, bend.zSize, bend.bias);
@@ -448,6 +456,12 @@ bool RenderSystem::screenshot(const std::string& pngPath) {
 void RenderSystem::present() {
     if (active()) SDL_GL_SwapWindow(window_);
 }
+
+void RenderSystem::finish() {
+    if (active()) gl::Finish();
+}
+
+bool RenderSystem::setVsync(bool on) { return active() && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 void RenderSystem::destroyGl() {
     if (!context_) return;

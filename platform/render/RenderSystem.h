@@ -44,6 +44,11 @@ public:
     // The back buffer as RGBA, top row first.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     void present();
+    // Waits until every frame sent so far is drawn. An offscreen context has no swap to wait on, so
+    // without this the software rasterizer queues frame after frame (and their memory).
+    void finish();
+    // Vsync: true when the driver took the request (whether it honours it shows in the swap times).
+    bool setVsync(bool on);
     // The window's new size in window coordinates; also the screen size the interface lays out in.
     void resize(int width, int height);
     void shutdown();

@@ -1,6 +1,7 @@
 #include "platform/render/RenderTypes.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/FrameInterpolation.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -9,5 +10,6 @@ void registerRenderTypes() {
     Camera::staticType();
     MeshRenderer::staticType();
     Light::staticType();
+    InterpolatedMotion::staticType();
 }
 } // namespace canopy
