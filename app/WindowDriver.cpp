@@ -34,6 +34,9 @@ bool timeUp(const Options& o, long framesRun) {
     return false;
 }
 
+// Taken before main() runs: the start of the launch, as near as the program can see it.
+const FramePacer::Nanos kLaunch = FramePacer::now();
+
 bool headlessDriver() {
     const char* d = SDL_GetCurrentVideoDriver();
     return !d || std::string_view(d) == "offscreen" || std::string_view(d) == "dummy";
@@ -185,6 +188,7 @@ void WindowDriver::run(const Options& o, TraceWriter& trace, InputScriptPlayer* 
     std::vector<double> frameTimes;
     if (bench) frameTimes.reserve(size_t(*o.benchFrames));
 
+    bool menuShown = false;
     FramePacer::Nanos last = FramePacer::now();
     while (!engine.quitRequested() && !timeUp(o, framesRun)) {
         double dt = fixedFrame;
@@ -229,6 +233,11 @@ void WindowDriver::run(const Options& o, TraceWriter& trace, InputScriptPlayer* 
             const FramePacer::Nanos swapStart = FramePacer::now();
             render.present();
             if (realTime) pacer.noteSwap(FramePacer::now() - swapStart);
+            if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == "OnOpeningScene") {
+                menuShown = true;
+                logLine("Main menu on screen ", (FramePacer::now() - kLaunch) / 1'000'000, " ms after launch (frame ",
+                        framesRun, ")");
+            }
         }
         if (!visible_ || bench) render.finish(); // an offscreen frame is done before the next begins
         if (bench) frameTimes.push_back(double(FramePacer::now() - frameStart) * 1e-9);
