@@ -1,5 +1,6 @@
 #include "platform/render/MeshLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -123,7 +124,14 @@ std::string MeshLibrary::knownNames() {
     return s;
 }
 
-MeshData MeshLibrary::build(MeshKind kind) {
+MeshData MeshLibrary::build(MeshKind kind) { return build(kind, 1); }
+
+MeshData MeshLibrary::build(MeshKind kind, int detailDivisor) {
+    const int d = std::max(1, detailDivisor);
+    const int kRoundSegments = std::max(6, MeshLibrary::kRoundSegments / d);
+    const int kCoinSegments = std::max(8, MeshLibrary::kCoinSegments / d);
+    const int kSphereBands = std::max(4, MeshLibrary::kSphereBands / d);
+    const int kCapsuleCapBands = std::max(2, MeshLibrary::kCapsuleCapBands / d);
     MeshData m;
     const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     switch (kind) {
@@ -172,6 +180,21 @@ MeshData MeshLibrary::buildLongBox() {
 const MeshData& MeshLibrary::longBox() {
     static const MeshData m = buildLongBox();
     return m;
+}
+
+bool MeshLibrary::hasLowDetail(MeshKind kind) {
+    return kind == MeshKind::Cylinder || kind == MeshKind::Coin || kind == MeshKind::Cone || kind == MeshKind::Sphere ||
+           kind == MeshKind::Capsule;
+}
+
+const MeshData& MeshLibrary::lowDetail(MeshKind kind) {
+    static const std::array<MeshData, kMeshKindCount> all = [] {
+        std::array<MeshData, kMeshKindCount> a;
+        for (int i = 0; i < kMeshKindCount; ++i)
+            if (hasLowDetail(MeshKind(i))) a[size_t(i)] = build(MeshKind(i), 2);
+        return a;
+    }();
+    return hasLowDetail(kind) ? all[size_t(kind)] : get(kind);
 }
 
 const MeshData& MeshLibrary::get(MeshKind kind) {

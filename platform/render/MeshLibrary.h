@@ -62,6 +62,12 @@ public:
     // The unit box with its four sides along z cut into kLongBoxStrips strips.
     static const MeshData& longBox();
     static MeshData buildLongBox();
+
+    // The round shapes with half the segments and bands, for far away where a few pixels show them;
+    // the same shape and size. Other kinds have no lighter form (their own mesh is returned).
+    static bool hasLowDetail(MeshKind kind);
+    static const MeshData& lowDetail(MeshKind kind);
+    static MeshData build(MeshKind kind, int detailDivisor);
 };
 
 } // namespace canopy

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -85,6 +88,16 @@ void upload(GLenum target, unsigned buffer, size_t& capacity, size_t needed, siz
     gl::BufferSubData(target, 0, GLsizeiptr(needed * elementSize), data);
 }
 
+// Mesa's software rasterizer allocates its vertex and bin buffers afresh for every frame. Above
+// glibc's mmap threshold each one is a new mapping, faulted in page by page and unmapped again:
+// at a few thousand meshes that was half of the main thread's time. Kept in the heap instead, the
+// same memory is reused frame after frame. GLIBC_TUNABLES, when set, has the last word.
+void keepRasterizerMemory() {
+    if (std::getenv("GLIBC_TUNABLES")) return;
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
 } // namespace
 
 RenderSystem& RenderSystem::get() {
@@ -128,6 +141,7 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
         return false;
     }
     videoInit_ = true;
+    keepRasterizerMemory();
     if (!createContext(width, height, title, visible, false)) {
         const std::string coreError = SDL_GetError();
         if (!createContext(width, height, title, visible, true)) {
@@ -181,7 +195,9 @@ bool RenderSystem::setUp() {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     for (int k = 0; k < kDrawMeshes; ++k) {
-        const MeshData& m = k == kLongBox ? MeshLibrary::longBox() : MeshLibrary::get(MeshKind(k));
+        const MeshData& m = k == kLongBox    ? MeshLibrary::longBox()
+                            : k < kLongBox   ? MeshLibrary::get(MeshKind(k))
+                                             : MeshLibrary::lowDetail(MeshKind(k - kLowDetail));
         const auto base = uint32_t(vertices.size());
         meshes_[k] = {int(indices.size()), int(m.indices.size())};
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
@@ -209,6 +225,7 @@ bool RenderSystem::setUp() {
         gl::VertexAttribDivisor(a, 1);
     }
     staged_.reserve(instanceCapacity_);
+    order_.reserve(instanceCapacity_);
     instances_.reserve(instanceCapacity_);
 
     gl::GenVertexArrays(1, &uiVao_);
@@ -290,8 +307,12 @@ void RenderSystem::render() {
 }
 
 void RenderSystem::drawWorld(const Camera& camera) {
-    // Gather, then sort by bucket with a counting sort so each mesh is one contiguous range.
+    static_assert(kBuckets <= 64, "the sort key keeps six bits for the bucket");
+    // Gather, then sort: by bucket (mesh and blending) so each mesh is one contiguous range and one
+    // draw; inside an opaque bucket nearest first, so what stands behind fails the depth test before
+    // it is shaded; inside a blended one farthest first, so see-through things stack correctly.
     staged_.clear();
+    order_.clear();
     int counts[kBuckets] = {};
     // Depth culling: what lies wholly behind the camera, or beyond the far plane or the end of the fog
     // (where it would be drawn in the clear colour anyway), is not sent at all. The bounding sphere of a
@@ -318,17 +339,25 @@ void RenderSystem::drawWorld(const Camera& camera) {
         if (*kind == MeshKind::Box &&
             std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength)
             mesh = kLongBox;
-        const uint32_t bucket = mesh + (c.a < 1.f ? kDrawMeshes : 0);
-        staged_.push_back({bucket, {model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}}});
+        else if (depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
+            mesh = kLowDetail + uint32_t(*kind);
+        const bool blended = c.a < 1.f;
+        const uint32_t bucket = mesh + (blended ? kDrawMeshes : 0);
+        // Non-negative floats order as their bits do.
+        uint32_t depthKey = 0;
+        const float d = std::max(depth, 0.f);
+        std::memcpy(&depthKey, &d, sizeof depthKey);
+        if (blended) depthKey = ~depthKey;
+        order_.push_back((uint64_t(bucket) << 58) | (uint64_t(depthKey) << 26) | uint64_t(staged_.size()));
+        staged_.push_back({model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}});
         ++counts[bucket];
     }
     if (staged_.empty()) return;
+    std::sort(order_.begin(), order_.end());
     bucketStart_[0] = 0;
     for (int b = 0; b < kBuckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + counts[b];
     instances_.resize(staged_.size());
-    int fill[kBuckets];
-    std::copy(bucketStart_, bucketStart_ + kBuckets, fill);
-    for (const Staged& s : staged_) instances_[size_t(fill[s.bucket]++)] = s.instance;
+    for (size_t i = 0; i < order_.size(); ++i) instances_[i] = staged_[size_t(order_[i] & ((uint64_t(1) << 26) - 1))];
     stats_.instances = int(instances_.size());
 
     gl::BindVertexArray(meshVao_);
@@ -366,11 +395,13 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::Enable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
+    bool blending = false;
     for (int b = 0; b < kBuckets; ++b) {
         const int n = bucketStart_[b + 1] - bucketStart_[b];
         if (n == 0) continue;
-        if (b == kDrawMeshes) {
+        if (b >= kDrawMeshes && !blending) {
             // What is see-through comes after everything solid, over it, without hiding it.
+            blending = true;
             gl::Enable(GL_BLEND);
             gl::DepthMask(GL_FALSE);
         }

@@ -79,14 +79,14 @@ private:
         glm::vec4 colour;
         glm::vec4 params;
     };
-    struct Staged {
-        uint32_t bucket;
-        Instance instance;
-    };
-    // The named meshes, then the box cut into strips for long boxes.
-    static constexpr int kDrawMeshes = kMeshKindCount + 1;
+    // The named meshes, then the box cut into strips for long boxes, then the lighter forms of the
+    // round ones for far away.
     static constexpr int kLongBox = kMeshKindCount;
+    static constexpr int kLowDetail = kMeshKindCount + 1;
+    static constexpr int kDrawMeshes = 2 * kMeshKindCount + 1;
     static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh
+    // Round meshes further than this along the view are drawn in their lighter form.
+    static constexpr float kLowDetailDepth = 40.f;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -109,7 +109,8 @@ private:
     } mu_;
     int uiProjection_ = -1, uiAtlas_ = -1;
 
-    std::vector<Staged> staged_;
+    std::vector<Instance> staged_;
+    std::vector<uint64_t> order_; // per staged instance: bucket, then depth, then its index
     std::vector<Instance> instances_;
     int bucketStart_[kBuckets + 1] = {};
     FontAtlas font_;
