@@ -3,6 +3,8 @@
 // other.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMesh.h"
+#include "platform/ui/UiSystem.h"
 
 using namespace canopy;
 
@@ -147,4 +150,23 @@ TEST(Layout, EveryScreenReadsAtEveryWindowSize) {
         }
     }
     for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The buttons the documents name for input scripts are there to be tapped.
+TEST(Layout, TheButtonsTheInputScriptDocumentNamesExist) {
+    test::loadGameScene(false);
+    test::runFrames(3);
+    std::ifstream doc(CANOPY_SOURCE_DIR "/docs/input-script.md");
+    ASSERT_TRUE(doc.good());
+    int named = 0;
+    for (std::string line; std::getline(doc, line);) {
+        std::istringstream words(line.substr(0, line.find('#')));
+        std::string when, keyword, path;
+        if (!(words >> when >> keyword) || keyword != "button") continue;
+        std::getline(words >> std::ws, path);
+        path.erase(path.find_last_not_of(" \t") + 1);
+        ++named;
+        EXPECT_TRUE(UiSystem::get().buttonCentre(path).has_value()) << path;
+    }
+    EXPECT_GT(named, 0);
 }
