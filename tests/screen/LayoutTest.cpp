@@ -3,6 +3,8 @@
 // other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -169,4 +171,30 @@ TEST(Layout, TheButtonsTheInputScriptDocumentNamesExist) {
         EXPECT_TRUE(UiSystem::get().buttonCentre(path).has_value()) << path;
     }
     EXPECT_GT(named, 0);
+}
+
+namespace {
+double luminance(double r, double g, double b) {
+    auto lin = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double contrast(double l1, double l2) { return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05); }
+} // namespace
+
+// The menu's hint sits on its own dark strip: whatever the track shows behind it, even white, the
+// label keeps a contrast of at least 4.5:1.
+TEST(Layout, TheMenuHintReadsOnAnyBackground) {
+    test::loadGameScene(false);
+    GameObject* hint = Engine::get().activeScene().findPath("Canvas/MenuPanel/Hint");
+    ASSERT_NE(hint, nullptr);
+    const Image* strip = hint->getComponent<Image>();
+    const Text* label = hint->find("Label") ? hint->find("Label")->getComponent<Text>() : nullptr;
+    ASSERT_TRUE(strip && label);
+    for (double behind : {0.0, 0.5, 1.0}) {
+        const Color s = strip->colour, t = label->colour;
+        auto over = [](double top, double alpha, double below) { return top * alpha + below * (1 - alpha); };
+        const double br = over(s.r, s.a, behind), bg = over(s.g, s.a, behind), bb = over(s.b, s.a, behind);
+        const double tr = over(t.r, t.a, br), tg = over(t.g, t.a, bg), tb = over(t.b, t.a, bb);
+        EXPECT_GE(contrast(luminance(tr, tg, tb), luminance(br, bg, bb)), 4.5) << "over grey " << behind;
+    }
 }
