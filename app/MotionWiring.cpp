@@ -6,6 +6,7 @@
 #include "platform/render/FrameInterpolation.h"
 #include "presentation/CameraController.h"
 #include "presentation/GroundShadow.h"
+#include "runner/Controller.h"
 
 namespace canopy::app {
 
@@ -15,6 +16,8 @@ void visit(GameObject* o, GameObject* player) {
     if (auto* body = o->getComponent<Rigidbody>(); body && body->interpolation != Rigidbody::Interpolation::None)
         fi.track(o);
     if (auto* shadow = o->getComponent<GroundShadow>(); shadow && shadow->target) fi.track(o, shadow->target);
+    // The villains are moved behind the runner in its physics steps.
+    if (auto* runner = o->getComponent<Controller>(); runner && runner->villainGorup) fi.track(runner->villainGorup);
     if (auto* cam = o->getComponent<CameraController>(); cam && player) {
         GameObject* camera = cam->cameraTransform ? cam->cameraTransform : o->scene()->find("Main Camera");
         if (camera) fi.track(camera, player);

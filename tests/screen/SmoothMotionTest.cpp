@@ -16,7 +16,7 @@ using namespace canopy;
 
 namespace {
 struct Track {
-    std::vector<float> drawn, stepped, cameraDrawn;
+    std::vector<float> drawn, stepped, cameraDrawn, villainsDrawn;
 };
 
 // 120 frames of the run once the countdown has let the runner go.
@@ -24,6 +24,7 @@ Track recordRun() {
     test::loadGameScene(true);
     test::runFrames(6 * 60);
     GameObject* player = Engine::get().activeScene().find("Player");
+    GameObject* villains = Engine::get().activeScene().find("villians");
     EXPECT_NE(player, nullptr);
     Track t;
     if (!player) return t;
@@ -34,6 +35,7 @@ Track recordRun() {
         t.drawn.push_back(fi.drawnPosition(player).z);
         t.stepped.push_back(player->transform().position().z);
         if (Camera* c = Camera::main()) t.cameraDrawn.push_back(fi.drawnPosition(c->gameObject()).z);
+        if (villains) t.villainsDrawn.push_back(fi.drawnPosition(villains).z);
         fi.finishDraw();
     }
     return t;
@@ -57,7 +59,7 @@ Steps steps(const std::vector<float>& z) {
 }
 } // namespace
 
-TEST(SmoothMotion, TheDrawnRunnerAndCameraAdvanceEvenlyEveryFrame) {
+TEST(SmoothMotion, TheDrawnRunnerCameraAndVillainsAdvanceEvenlyEveryFrame) {
     const Track t = recordRun();
     ASSERT_EQ(t.drawn.size(), 120u);
     const Steps drawn = steps(t.drawn);
@@ -72,6 +74,10 @@ TEST(SmoothMotion, TheDrawnRunnerAndCameraAdvanceEvenlyEveryFrame) {
     const Steps camera = steps(t.cameraDrawn);
     EXPECT_EQ(camera.still, 0);
     EXPECT_LE(camera.worst, 0.25f);
+    // So do the villains, which the runner drags behind it in its steps.
+    ASSERT_EQ(t.villainsDrawn.size(), 120u);
+    EXPECT_EQ(steps(t.villainsDrawn).still, 0);
+    EXPECT_LE(steps(t.villainsDrawn).worst, 0.25f);
     // Never more than one step behind.
     for (size_t i = 0; i < t.drawn.size(); ++i) {
         EXPECT_LE(t.drawn[i], t.stepped[i] + 1e-4f);
