@@ -218,12 +218,12 @@ void WindowDriver::run(const Options& o, TraceWriter& trace, InputScriptPlayer* 
         if (!drawing_) continue;
 
         // A scene that became active at the end of this frame has not run its start steps: its
-        // interface is not laid out yet, so the frame on screen stays the previous one.
-        const bool freshScene = &engine.activeScene() != sceneBefore;
+        // interface is not laid out yet, so the frame on screen stays the previous one (and a
+        // screenshot due now is taken of the next frame).
+        if (&engine.activeScene() != sceneBefore) continue;
         const bool shotDue = !shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt;
         // Headless runs draw only what a screenshot needs; windows and the benchmark draw every frame.
-        const bool draw = visible_ || bench || shotDue;
-        if (!draw || (freshScene && !shotDue)) continue;
+        if (!visible_ && !bench && !shotDue) continue;
         render.render();
         if (shotDue) {
             shotTaken = true;

@@ -125,6 +125,39 @@ TEST(ScreenScenario, BenchFramesPrintsItsFigures) {
 
 #include "GameRun.h"
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+// The frame in which the game scene takes over from the loader is not shown: its interface is laid
+// out by its start steps one frame later. A screenshot due in that frame shows the next one, with
+// the main menu in place.
+TEST(ScreenScenario, TheGameSceneIsNotShownBeforeItsInterfaceIsLaidOut) {
+    const fs::path shot = fs::temp_directory_path() / ("canopy-early-shot-" + std::to_string(getpid()) + ".png");
+    // Frame 0 starts the load, frame 1 (t = 0.033) puts the game scene in place.
+    const Launch r = launch({"--headless", "--seconds", "0.1", "--screenshot", shot.string(), "--at", "0.03"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.string().c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 540);
+    ASSERT_EQ(h, 960);
+    // The middle of the Play button (anchored 270 canvas units up from the bottom, 170 tall, at half
+    // a pixel a unit): its orange, not the track behind it.
+    const unsigned char* p = px + (size_t(960 - 178) * 540 + 150) * 3; // left of the caption
+    EXPECT_NEAR(p[0], 0xf2, 12);
+    EXPECT_NEAR(p[1], 0xa8, 12);
+    EXPECT_NEAR(p[2], 0x1d, 12);
+    stbi_image_free(px);
+    std::error_code ec;
+    fs::remove(shot, ec);
+}
+
 // Beside the arrows, W A S D and the back key: Space jumps, P pauses and resumes, and the back key
 // answers an open question with No instead of asking it again.
 TEST(ScreenScenario, SpaceJumpsPPausesAndEscapeAnswersNo) {
