@@ -187,14 +187,16 @@ bool MeshLibrary::hasLowDetail(MeshKind kind) {
            kind == MeshKind::Capsule;
 }
 
-const MeshData& MeshLibrary::lowDetail(MeshKind kind) {
-    static const std::array<MeshData, kMeshKindCount> all = [] {
-        std::array<MeshData, kMeshKindCount> a;
-        for (int i = 0; i < kMeshKindCount; ++i)
-            if (hasLowDetail(MeshKind(i))) a[size_t(i)] = build(MeshKind(i), 2);
+const MeshData& MeshLibrary::lowDetail(MeshKind kind, int level) {
+    static const std::array<std::array<MeshData, kMeshKindCount>, 2> all = [] {
+        std::array<std::array<MeshData, kMeshKindCount>, 2> a;
+        for (int l = 0; l < 2; ++l)
+            for (int i = 0; i < kMeshKindCount; ++i)
+                if (hasLowDetail(MeshKind(i))) a[size_t(l)][size_t(i)] = build(MeshKind(i), l == 0 ? 2 : 4);
         return a;
     }();
-    return hasLowDetail(kind) ? all[size_t(kind)] : get(kind);
+    if (!hasLowDetail(kind) || level < 1) return get(kind);
+    return all[size_t(std::min(level, 2) - 1)][size_t(kind)];
 }
 
 const MeshData& MeshLibrary::get(MeshKind kind) {

@@ -63,10 +63,11 @@ public:
     static const MeshData& longBox();
     static MeshData buildLongBox();
 
-    // The round shapes with half the segments and bands, for far away where a few pixels show them;
-    // the same shape and size. Other kinds have no lighter form (their own mesh is returned).
+    // The round shapes with half (level 1) or a quarter (level 2) of the segments and bands, for far
+    // away where a few pixels show them; the same shape and size. Other kinds have no lighter form
+    // (their own mesh is returned).
     static bool hasLowDetail(MeshKind kind);
-    static const MeshData& lowDetail(MeshKind kind);
+    static const MeshData& lowDetail(MeshKind kind, int level = 1);
     static MeshData build(MeshKind kind, int detailDivisor);
 };
 

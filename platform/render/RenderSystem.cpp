@@ -195,9 +195,10 @@ bool RenderSystem::setUp() {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     for (int k = 0; k < kDrawMeshes; ++k) {
-        const MeshData& m = k == kLongBox    ? MeshLibrary::longBox()
-                            : k < kLongBox   ? MeshLibrary::get(MeshKind(k))
-                                             : MeshLibrary::lowDetail(MeshKind(k - kLowDetail));
+        const MeshData& m = k == kLongBox      ? MeshLibrary::longBox()
+                            : k < kLongBox     ? MeshLibrary::get(MeshKind(k))
+                            : k < kFarDetail   ? MeshLibrary::lowDetail(MeshKind(k - kLowDetail), 1)
+                                               : MeshLibrary::lowDetail(MeshKind(k - kFarDetail), 2);
         const auto base = uint32_t(vertices.size());
         meshes_[k] = {int(indices.size()), int(m.indices.size())};
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
@@ -340,7 +341,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
             std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength)
             mesh = kLongBox;
         else if (depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
-            mesh = kLowDetail + uint32_t(*kind);
+            mesh = (depth - radius > kFarDetailDepth ? kFarDetail : kLowDetail) + uint32_t(*kind);
         const bool blended = c.a < 1.f;
         const uint32_t bucket = mesh + (blended ? kDrawMeshes : 0);
         // Non-negative floats order as their bits do.

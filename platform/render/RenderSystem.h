@@ -83,10 +83,12 @@ private:
     // round ones for far away.
     static constexpr int kLongBox = kMeshKindCount;
     static constexpr int kLowDetail = kMeshKindCount + 1;
-    static constexpr int kDrawMeshes = 2 * kMeshKindCount + 1;
+    static constexpr int kFarDetail = 2 * kMeshKindCount + 1;
+    static constexpr int kDrawMeshes = 3 * kMeshKindCount + 1;
     static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh
-    // Round meshes further than this along the view are drawn in their lighter form.
+    // Round meshes further than these along the view are drawn in their lighter forms.
     static constexpr float kLowDetailDepth = 40.f;
+    static constexpr float kFarDetailDepth = 120.f;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
