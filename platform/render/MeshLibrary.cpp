@@ -124,14 +124,24 @@ std::string MeshLibrary::knownNames() {
     return s;
 }
 
-MeshData MeshLibrary::build(MeshKind kind) { return build(kind, 1); }
+MeshData MeshLibrary::build(MeshKind kind) { return build(kind, 0); }
 
-MeshData MeshLibrary::build(MeshKind kind, int detailDivisor) {
-    const int d = std::max(1, detailDivisor);
-    const int kRoundSegments = std::max(6, MeshLibrary::kRoundSegments / d);
-    const int kCoinSegments = std::max(8, MeshLibrary::kCoinSegments / d);
-    const int kSphereBands = std::max(4, MeshLibrary::kSphereBands / d);
-    const int kCapsuleCapBands = std::max(2, MeshLibrary::kCapsuleCapBands / d);
+// Segments stay multiples of four and sphere bands even, so every level keeps a vertex at the
+// extremes of each axis: the same size at every level.
+MeshData MeshLibrary::build(MeshKind kind, int level) {
+    struct Detail {
+        int round, coin, sphereBands, capsuleCapBands;
+    };
+    constexpr Detail kLevels[] = {
+        {MeshLibrary::kRoundSegments, MeshLibrary::kCoinSegments, MeshLibrary::kSphereBands, MeshLibrary::kCapsuleCapBands},
+        {8, 12, 6, 2},
+        {8, 8, 4, 2},
+    };
+    const Detail& detail = kLevels[std::clamp(level, 0, 2)];
+    const int kRoundSegments = detail.round;
+    const int kCoinSegments = detail.coin;
+    const int kSphereBands = detail.sphereBands;
+    const int kCapsuleCapBands = detail.capsuleCapBands;
     MeshData m;
     const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     switch (kind) {
@@ -192,7 +202,7 @@ const MeshData& MeshLibrary::lowDetail(MeshKind kind, int level) {
         std::array<std::array<MeshData, kMeshKindCount>, 2> a;
         for (int l = 0; l < 2; ++l)
             for (int i = 0; i < kMeshKindCount; ++i)
-                if (hasLowDetail(MeshKind(i))) a[size_t(l)][size_t(i)] = build(MeshKind(i), l == 0 ? 2 : 4);
+                if (hasLowDetail(MeshKind(i))) a[size_t(l)][size_t(i)] = build(MeshKind(i), l + 1);
         return a;
     }();
     if (!hasLowDetail(kind) || level < 1) return get(kind);

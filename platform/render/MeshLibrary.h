@@ -63,12 +63,13 @@ public:
     static const MeshData& longBox();
     static MeshData buildLongBox();
 
-    // The round shapes with half (level 1) or a quarter (level 2) of the segments and bands, for far
-    // away where a few pixels show them; the same shape and size. Other kinds have no lighter form
-    // (their own mesh is returned).
+    // The round shapes with fewer segments and bands, for far away where a few pixels show them:
+    // level 1 has 8 segments (12 on the coin), 6 sphere bands and 2 per capsule hemisphere; level 2
+    // 8 segments on everything and 4 sphere bands. The same shape and size. Other kinds have no
+    // lighter form (their own mesh is returned).
     static bool hasLowDetail(MeshKind kind);
     static const MeshData& lowDetail(MeshKind kind, int level = 1);
-    static MeshData build(MeshKind kind, int detailDivisor);
+    static MeshData build(MeshKind kind, int level);
 };
 
 } // namespace canopy
