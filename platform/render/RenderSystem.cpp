@@ -100,6 +100,31 @@ void keepRasterizerMemory() {
 
 } // namespace
 
+// Ground-like meshes (the plane, the long strip-cut boxes of the track) go after everything else:
+// what stands on them hides parts of them, and drawn later those parts fail the depth test
+// instead of being shaded and then covered.
+const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank() {
+    static const auto rank = [] {
+        std::array<int, kDrawMeshes> r{};
+        int next = 0;
+        for (int m = 0; m < kDrawMeshes; ++m)
+            if (m != kLongBox && m != int(MeshKind::Plane)) r[size_t(m)] = next++;
+        r[size_t(MeshKind::Plane)] = next++;
+        r[size_t(kLongBox)] = next++;
+        return r;
+    }();
+    return rank;
+}
+
+const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::meshAtRank() {
+    static const auto mesh = [] {
+        std::array<int, kDrawMeshes> m{};
+        for (int k = 0; k < kDrawMeshes; ++k) m[size_t(drawRank()[size_t(k)])] = k;
+        return m;
+    }();
+    return mesh;
+}
+
 RenderSystem& RenderSystem::get() {
     static RenderSystem r;
     return r;
@@ -343,7 +368,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         else if (depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
             mesh = (depth - radius > kFarDetailDepth ? kFarDetail : kLowDetail) + uint32_t(*kind);
         const bool blended = c.a < 1.f;
-        const uint32_t bucket = mesh + (blended ? kDrawMeshes : 0);
+        const uint32_t bucket = uint32_t(drawRank()[mesh]) + (blended ? kDrawMeshes : 0);
         // Non-negative floats order as their bits do.
         uint32_t depthKey = 0;
         const float d = std::max(depth, 0.f);
@@ -412,7 +437,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
                                     offset(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
         gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, colour)));
         gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, params)));
-        const MeshRange& m = meshes_[b % kDrawMeshes];
+        const MeshRange& m = meshes_[meshAtRank()[b % kDrawMeshes]];
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT,
                                   offset(size_t(m.firstIndex) * sizeof(uint32_t)), n);
         ++stats_.drawCalls;

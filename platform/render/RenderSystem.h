@@ -15,6 +15,7 @@
 // largest frame and are reused, so a running game allocates nothing here.
 //
 // screenshot()/readPixels() read the back buffer, so call them after render() and before present().
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ private:
     static constexpr int kFarDetail = 2 * kMeshKindCount + 1;
     static constexpr int kDrawMeshes = 3 * kMeshKindCount + 1;
     static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh
+    // The order meshes are drawn in, and the mesh drawn at each place of that order.
+    static const std::array<int, kDrawMeshes>& drawRank();
+    static const std::array<int, kDrawMeshes>& meshAtRank();
     // Round meshes further than these along the view are drawn in their lighter forms.
     static constexpr float kLowDetailDepth = 40.f;
     static constexpr float kFarDetailDepth = 120.f;
