@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "tests/support/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -17,6 +18,7 @@ using namespace canopy;
 namespace {
 struct Track {
     std::vector<float> drawn, stepped, cameraDrawn, villainsDrawn;
+    size_t drawAllocations = 0; // while working out and taking off the offsets
 };
 
 // 120 frames of the run once the countdown has let the runner go.
@@ -29,14 +31,20 @@ Track recordRun() {
     Track t;
     if (!player) return t;
     FrameInterpolation& fi = FrameInterpolation::get();
+    t.drawn.reserve(120);
+    t.stepped.reserve(120);
+    t.cameraDrawn.reserve(120);
+    t.villainsDrawn.reserve(120);
     for (int i = 0; i < 120; ++i) {
         test::runFrames(1);
+        const size_t before = canopy::alloc::count();
         fi.prepareDraw();
         t.drawn.push_back(fi.drawnPosition(player).z);
         t.stepped.push_back(player->transform().position().z);
         if (Camera* c = Camera::main()) t.cameraDrawn.push_back(fi.drawnPosition(c->gameObject()).z);
         if (villains) t.villainsDrawn.push_back(fi.drawnPosition(villains).z);
         fi.finishDraw();
+        t.drawAllocations += canopy::alloc::count() - before;
     }
     return t;
 }
@@ -78,6 +86,7 @@ TEST(SmoothMotion, TheDrawnRunnerCameraAndVillainsAdvanceEvenlyEveryFrame) {
     ASSERT_EQ(t.villainsDrawn.size(), 120u);
     EXPECT_EQ(steps(t.villainsDrawn).still, 0);
     EXPECT_LE(steps(t.villainsDrawn).worst, 0.25f);
+    EXPECT_EQ(t.drawAllocations, 0u);
     // Never more than one step behind.
     for (size_t i = 0; i < t.drawn.size(); ++i) {
         EXPECT_LE(t.drawn[i], t.stepped[i] + 1e-4f);
