@@ -16,9 +16,11 @@ bool questionOpen() {
 
 // True when this frame's keys were taken here and the back-key handling is to be skipped.
 bool GameGlobals::handleDesktopKeys() {
-    if (Input::key(Key::Escape) && backButtonDelay == 0 && questionOpen()) {
+    // A new press answers at once (the back key's repeat delay is for a key held down, which does
+    // not answer); the answer resets the delay, and a key still held must not ask again at once.
+    if (Input::keyDown(Key::Escape) && questionOpen()) {
         DialogWindow::instance->closeDialog("no");
-        backButtonDelay = 50; // the answer resets it; a held key must not ask again at once
+        backButtonDelay = 50;
         return true;
     }
     if (!Input::keyDown(Key::P) || Input::key(Key::Escape)) return false;

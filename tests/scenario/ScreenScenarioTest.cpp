@@ -169,7 +169,7 @@ TEST(ScreenScenario, SpaceJumpsPPausesAndEscapeAnswersNo) {
 8.0 key tap Escape
 8.5 button Canvas/PausePanel/MenuButton
 9.0 key tap Escape
-10.0 key tap Escape
+9.4 key tap Escape
 )");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(r.at(5.3)["jumping"].get<bool>());
@@ -178,10 +178,13 @@ TEST(ScreenScenario, SpaceJumpsPPausesAndEscapeAnswersNo) {
     EXPECT_EQ(r.at(7.1)["state"], "OnGameRunning");
     EXPECT_EQ(r.at(8.1)["state"], "onPauseGame");
     EXPECT_EQ(r.at(8.6)["state"], "OnOpeningScene");
-    // The question is asked once, at 9.0; the key at 10.0 answers No and the game goes on.
+    // The question is asked once, at 9.0; a new press 0.4 s later (inside the back key's repeat
+    // delay) answers No and the game goes on.
     const auto sounds = r.soundIds();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "UIQuestion"), 1);
-    EXPECT_GE(std::count(sounds.begin(), sounds.end(), "UITap"), 1);
+    int answers = 0; // the dialog's close plays its tap
+    for (const auto& e : r.eventsOf("sound")) answers += e["id"] == "UITap" && e["t"].get<double>() > 9.0;
+    EXPECT_EQ(answers, 1);
     EXPECT_NEAR(r.frames.back()["t"].get<double>(), 11.5, 1e-6);
     EXPECT_EQ(r.frames.back()["state"], "OnOpeningScene");
 }
