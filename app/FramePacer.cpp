@@ -14,9 +14,22 @@ void FramePacer::setRate(double fps) {
 
 FramePacer::Nanos FramePacer::waitBefore(Nanos now) {
     if (displayPaces_) {
-        deadline_ = now;
-        return 0;
+        // Frames that come clearly faster than the target mean the display does not pace after all
+        // (vsync dropped, the window moved to another screen): the pacer takes over again. A heavy
+        // frame with a short swap still comes at the display's rate, and the display keeps pacing.
+        if (lastStart_ >= 0 && now - lastStart_ < period_ * 4 / 5) fastFrames_ = std::min(fastFrames_ + 1, 30);
+        else fastFrames_ = 0;
+        lastStart_ = now;
+        if (fastFrames_ >= 10) {
+            displayPaces_ = false;
+            longSwaps_ = 0;
+            deadline_ = -1;
+        } else {
+            deadline_ = now;
+            return 0;
+        }
     }
+    lastStart_ = now;
     if (deadline_ < 0 || now - deadline_ > period_) {
         // First frame, or a long hitch: count from here.
         deadline_ = now;
@@ -27,21 +40,18 @@ FramePacer::Nanos FramePacer::waitBefore(Nanos now) {
 }
 
 void FramePacer::noteSwap(Nanos swapTime) {
-    // A display at least as fast as the target paces only when it is not faster: at 144 Hz and a
-    // target of 60, waiting for the display alone would run at 144.
+    // A display faster than the target must not pace: at 144 Hz and a target of 60, waiting for the
+    // display alone would run at 144.
     const bool displayTooFast = displayHz_ > 0.0 && displayHz_ > rate() * 1.05;
-    const bool longSwap = swapTime > period_ / 2;
-    if (longSwap) {
-        longSwaps_ = std::min(longSwaps_ + 1, 30);
-        shortSwaps_ = 0;
-    } else {
-        shortSwaps_ = std::min(shortSwaps_ + 1, 30);
-        longSwaps_ = 0;
-    }
-    if (!displayPaces_ && longSwaps_ >= 10 && !displayTooFast) displayPaces_ = true;
-    if (displayPaces_ && (shortSwaps_ >= 10 || displayTooFast)) {
+    if (displayTooFast) {
         displayPaces_ = false;
-        deadline_ = -1;
+        longSwaps_ = 0;
+        return;
+    }
+    longSwaps_ = swapTime > period_ / 2 ? std::min(longSwaps_ + 1, 30) : 0;
+    if (!displayPaces_ && longSwaps_ >= 10) {
+        displayPaces_ = true;
+        fastFrames_ = 0;
     }
 }
 

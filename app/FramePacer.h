@@ -7,8 +7,9 @@
 // a period late starts the count again instead of rushing to catch up.
 //
 // Where the driver honours vsync the swap itself waits for the display; the pacer notices (swaps
-// that take most of a period) and stops sleeping while the display's rate is at or below the target,
-// so the two never fight.
+// that take more than half a period, ten in a row) and stops sleeping while the display's rate is
+// at or below the target, so the two never fight. It takes over again when frames come clearly
+// faster than the target (the display stopped pacing); a heavy frame with a short swap is not that.
 #include <cstdint>
 
 namespace canopy::app {
@@ -38,7 +39,8 @@ private:
     Nanos deadline_ = -1;
     double displayHz_ = 0.0;
     bool displayPaces_ = false;
-    int longSwaps_ = 0, shortSwaps_ = 0;
+    Nanos lastStart_ = -1;
+    int longSwaps_ = 0, fastFrames_ = 0;
 };
 
 // Wall time per frame: percentiles and the frame rate of a series of frames.

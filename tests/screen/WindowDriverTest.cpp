@@ -63,8 +63,12 @@ TEST(FramePacer, LetsAVsyncedDisplayPaceButNotAFasterOne) {
     paced(p, 30, 2'000'000, 0, 14'000'000); // swaps that wait for the display
     EXPECT_TRUE(p.displayPaces());
     EXPECT_EQ(p.waitBefore(FramePacer::now()), 0);
+    paced(p, 30, 15'000'000, 0, 1'600'000); // heavy frames leave short swaps: still the display's pace
+    EXPECT_TRUE(p.displayPaces());
     paced(p, 30, 2'000'000, 0, 100'000); // vsync went away (a window moved to another screen)
     EXPECT_FALSE(p.displayPaces());
+    const auto after = paced(p, 61, 2'000'000, 0, 100'000); // and the pacer holds 60 again
+    EXPECT_NEAR(60.0 / (double(after.back() - after.front()) * 1e-9), 60.0, 0.5);
 
     FramePacer fast(60.0);
     fast.setDisplayRate(100.0); // would run at 100 if left to the display
