@@ -72,6 +72,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--play", o.play, "Start a run at once instead of waiting on the main menu");
     cli.add_option("--scene", o.startScene, "Scene to start with (default Loader)")->check(kNotEmpty);
     cli.add_option("--course", o.courseFile, "Place the obstacles of the template FILE in the game scene")->check(CLI::ExistingFile);
+    cli.add_option("--bench-frames", o.benchFrames, "Run N frames without the frame-rate cap and print the frame times")
+        ->check(CLI::Range(1L, 10000000L));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -81,6 +83,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     if (!seedText.empty()) o.seed = parseSeed(seedText);
+    o.sizeGiven = cli.count("--width") > 0 || cli.count("--height") > 0;
     return std::nullopt;
 }
 

@@ -22,6 +22,8 @@ struct Options {
     bool play = false;
     std::string startScene = "Loader";
     std::string courseFile;
+    bool sizeGiven = false;             // --width or --height was given
+    std::optional<long> benchFrames;    // --bench-frames N
 };
 
 // Parses argv. Returns an exit code to leave with at once (0 after --help/--version, 2 for a bad

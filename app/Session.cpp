@@ -1,7 +1,5 @@
 #include "app/Session.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -9,10 +7,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Course.h"
+#include "app/MotionWiring.h"
 #include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
+#include "app/WindowDriver.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
 #include "platform/audio/AudioDevice.h"
@@ -51,12 +52,6 @@ std::string findContentDir(const Options& o) {
     return "content";
 }
 
-bool timeUp(const Options& o, long framesRun) {
-    if (o.frames && framesRun >= *o.frames) return true;
-    if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return true;
-    return false;
-}
-
 // Seed first: everything random at start-up already draws from it.
 uint64_t seedRandom(const Options& o) {
     const uint64_t seed =
@@ -82,27 +77,17 @@ bool loadInputScript(const Options& o, std::unique_ptr<InputScriptPlayer>& scrip
 
 // The window comes first: its size is the screen size the interface and the swipes measure. Returns
 // whether frames are drawn. Without a display or a sound card the game runs on, and says so.
-bool openDevices(const Options& o) {
-    const bool wantWindow = !o.headless || !o.screenshotFile.empty();
-    if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
-    bool drawing = false;
-    if (wantWindow) {
-        drawing = RenderSystem::get().init(o.width, o.height, "Canopy Dash", !o.headless);
-        if (!drawing) Log::write("No display: the game runs without drawing");
-        const char* driver = drawing ? SDL_GetCurrentVideoDriver() : nullptr;
-        if (!o.headless && driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
-            logLine("No display found (video driver \"", driver,
-                    "\"): the window cannot be shown. Set DISPLAY, or use --headless with --seconds or --screenshot");
-    }
-    Input::setScreenSize(o.width, o.height);
-
+// The window comes first: its size is the screen size the interface and the swipes measure.
+// Returns an exit code to stop with (no display for a window).
+std::optional<int> openDevices(const Options& o, WindowDriver& driver) {
+    if (auto code = driver.open(o)) return code;
     AudioDevice::get().init(o.headless);
     AudioSystem::get().install();
     SoundBank::shared(); // synthesized now, not as a hitch when the game scene first plays a sound
     PhysicsWorld::get().install();
     UiSystem::get().install();
-    return drawing;
+    installSmoothMotion();
+    return std::nullopt;
 }
 
 // --play starts a run the way an immediate restart does; the loader would only show the menu.
@@ -114,75 +99,6 @@ bool loadFirstScene(const Options& o) {
     }
     if (o.play && GameGlobals::instance) GameGlobals::instance->setGameAutoStart();
     return true;
-}
-
-// Hold the frame rate the game asked for; never step more than a quarter second at once.
-double realFrameTime(std::chrono::steady_clock::time_point& last) {
-    const double target = 1.0 / std::max(1, Engine::get().targetFrameRate());
-    auto now = std::chrono::steady_clock::now();
-    double elapsed = std::chrono::duration<double>(now - last).count();
-    if (elapsed < target) {
-        SDL_Delay(Uint32((target - elapsed) * 1000.0));
-        now = std::chrono::steady_clock::now();
-        elapsed = std::chrono::duration<double>(now - last).count();
-    }
-    last = now;
-    return std::min(elapsed, 0.25);
-}
-
-void pollWindowEvents() {
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_QUIT) Engine::get().requestQuit();
-        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            RenderSystem::get().resize(ev.window.data1, ev.window.data2);
-        handleSdlEvent(ev);
-    }
-}
-
-// One frame a turn until the game quits or the time asked for is up. Headless, every frame is
-// exactly 1/60 s of game time.
-// Returns the exit code: 0, or 1 when an output could not be written (the run stops at once).
-int runLoop(const Options& o, bool drawing, InputScriptPlayer* script, TraceWriter& trace, SessionOutputs& outputs) {
-    Engine& engine = Engine::get();
-    const bool realTime = !o.headless;
-    const double fixedFrame = 1.0 / 60.0;
-    long framesRun = 0;
-    int exitCode = 0;
-    bool shotTaken = o.screenshotFile.empty();
-    auto last = std::chrono::steady_clock::now();
-    while (!engine.quitRequested() && !timeUp(o, framesRun)) {
-        const double dt = realTime ? realFrameTime(last) : fixedFrame;
-        Input::beginFrame();
-        if (drawing) pollWindowEvents();
-        if (script) script->apply(int(framesRun), Time::timeAsDouble() + dt);
-        engine.frame(dt);
-        ++framesRun;
-        trace.frameDone();
-        if (trace.failed()) {
-            std::cerr << "canopy-dash: --trace: " << trace.error() << "; stopping\n";
-            exitCode = 1;
-            break;
-        }
-        if (drawing) {
-            RenderSystem::get().render();
-            if (!shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt) {
-                shotTaken = true;
-                if (!outputs.writeScreenshot()) {
-                    std::cerr << "canopy-dash: " << outputs.error() << "; stopping\n";
-                    exitCode = 1;
-                    break;
-                }
-                logLine("Screenshot saved to ", o.screenshotFile);
-            }
-            RenderSystem::get().present();
-        }
-    }
-    if (!shotTaken) {
-        Log::write(exitCode ? "Screenshot not taken" : "Screenshot not taken: the run ended before --at");
-        outputs.screenshotNotTaken();
-    }
-    return exitCode;
 }
 
 // Returns the exit code raised to 1 when the recording or the trace could not be finished.
@@ -234,7 +150,8 @@ int runSession(const Options& o) {
 
     std::unique_ptr<InputScriptPlayer> script;
     if (!loadInputScript(o, script)) return 2;
-    const bool drawing = openDevices(o);
+    WindowDriver driver;
+    if (auto code = openDevices(o, driver)) return *code;
 
     std::unique_ptr<InputRecorder> recorder;
     if (!o.recordFile.empty()) {
@@ -247,7 +164,7 @@ int runSession(const Options& o) {
         return 2;
     }
     if (!loadFirstScene(o)) return 1;
-    const int exitCode = runLoop(o, drawing, script.get(), trace, outputs);
+    const int exitCode = driver.run(o, trace, outputs, script.get());
     return teardown(recorder.get(), trace, outputs, exitCode);
 }
 

@@ -1,6 +1,9 @@
 // Cost of a frame of drawing: gathering and uploading the enabled renderers of a pool like the
 // game's (2,000 objects, a few hundred active) and building the interface, headless and on the
-// offscreen GL context. Also counts heap allocations per frame once running.
+// offscreen GL context; and a populated track of a few thousand meshes of the kinds the world is
+// made of. Frames are timed finished (glFinish): an offscreen context has no swap that waits, so
+// without it only the sending of the frame would be timed. Also counts heap allocations per frame
+// once running.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -113,11 +116,13 @@ void BM_RenderFrame(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) {
         rs.render();
         rs.present();
+        rs.finish();
     }
     const size_t before = canopy::alloc::count();
     for (auto _ : state) {
         rs.render();
         rs.present();
+        rs.finish();
     }
     state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
     state.counters["instances"] = rs.lastFrame().instances;
@@ -131,6 +136,83 @@ BENCHMARK(BM_RenderFrame)
     ->Args({540, 960, 7})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The track as the world lays it: ground tiles and verges (long boxes that bend), planks, trees of a
+// trunk and a crown, bushes, obstacles, coin lines, over 400 units ahead of the camera (the last 80
+// past the end of the fog, which are not drawn), with the runner's body parts near the camera.
+int buildTrack(Scene& s) {
+    GameObject* cam = s.createObject("Main Camera");
+    cam->transform().localPosition = {0, 6.f, -8};
+    cam->transform().setLocalEulerAngles({12, 0, 0});
+    cam->addComponent<Camera>();
+    s.createObject("Sun")->addComponent<Light>();
+    int count = 0;
+    auto add = [&](const char* mesh, glm::vec3 pos, glm::vec3 scale, Color c) {
+        GameObject* o = s.createObject("Part");
+        o->transform().localPosition = pos;
+        o->transform().localScale = scale;
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = mesh;
+        r->colour = c;
+        ++count;
+    };
+    const Color ground{0.9f, 0.72f, 0.5f, 1}, grass{0.3f, 0.6f, 0.25f, 1}, wood{0.45f, 0.3f, 0.15f, 1},
+        leaf{0.2f, 0.5f, 0.15f, 1}, gold{1, 0.85f, 0.2f, 1};
+    for (int z = 0; z < 400; z += 20) {
+        add("box", {0, -0.5f, float(z) + 10}, {18, 1, 20}, ground);
+        add("box", {-14, -0.4f, float(z) + 10}, {10, 1, 20}, grass);
+        add("box", {14, -0.4f, float(z) + 10}, {10, 1, 20}, grass);
+        add("box", {-9.2f, 0.3f, float(z) + 10}, {0.4f, 0.6f, 20}, wood);
+        add("box", {9.2f, 0.3f, float(z) + 10}, {0.4f, 0.6f, 20}, wood);
+    }
+    for (int k = 0; k < 400; ++k) {
+        const float z = float(k);
+        const float side = k % 2 ? -1.f : 1.f;
+        add("cylinder", {side * (12 + float(k % 5)), 3, z}, {0.5f, 6, 0.5f}, wood);
+        add("sphere", {side * (12 + float(k % 5)), 6.5f, z}, {4, 2.5f, 4}, leaf);
+        add("sphere", {side * (20 + float(k % 7)), 0.8f, z + 0.5f}, {2, 1.5f, 2}, leaf);
+        if (k % 4 == 0) add("box", {float(k % 3) * 6 - 6, 1, z}, {4, 2, 1}, wood);
+        if (k % 2 == 0) add("coin", {float((k / 2) % 3) * 6 - 6, 1, z}, {1, 1, 1}, gold);
+        if (k % 10 == 0) add("cone", {side * 9.8f, 0.6f, z}, {0.8f, 1.2f, 0.8f}, leaf);
+        if (k % 16 == 0) add("plane", {0, 0.02f, z}, {16, 1, 4}, ground);
+    }
+    for (int p = 0; p < 24; ++p) add(p % 3 ? "box" : "capsule", {0, 1.f + 0.1f * float(p), 0}, {0.4f, 0.5f, 0.3f}, wood);
+    return count;
+}
+
+// A frame of the populated track at 1280x720 and 540x960: the figure the 120 fps goal is about.
+void BM_RenderTrackFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    registerRenderTypes();
+    registerUiTypes();
+    Engine::get().reset();
+    Scene& s = Engine::get().newScene("bench");
+    auto& rs = RenderSystem::get();
+    if (!rs.init(int(state.range(0)), int(state.range(1)), "bench", false)) {
+        state.SkipWithError("no GL context");
+        return;
+    }
+    const int meshes = buildTrack(s);
+    buildHud(s);
+    for (int i = 0; i < 3; ++i) {
+        rs.render();
+        rs.finish();
+    }
+    const size_t before = canopy::alloc::count();
+    for (auto _ : state) {
+        rs.render();
+        rs.present();
+        rs.finish();
+    }
+    state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
+    state.counters["meshes"] = meshes;
+    state.counters["drawn"] = rs.lastFrame().instances;
+    state.counters["drawCalls"] = rs.lastFrame().drawCalls;
+    Engine::get().reset();
+    rs.shutdown();
+}
+BENCHMARK(BM_RenderTrackFrame)->Args({16, 16})->Args({1280, 720})->Args({540, 960})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -133,6 +133,7 @@ void GameGlobals::setCurrentGameState(const std::string& name) {
 
 // Held, not newly pressed: holding the key acts once every 51 frames.
 void GameGlobals::update() {
+    if (handleDesktopKeys()) return;
     if (!Input::key(Key::Escape)) {
         if (backButtonDelay >= 1) --backButtonDelay;
         return;
@@ -159,7 +160,7 @@ void GameGlobals::showQuitDialog() {
         Log::write("Quit question: there is no dialog window in the scene");
         return;
     }
-    DialogWindow::instance->showDialog(DialogType::YesNo, "Are you sure you want to quit the ?",
+    DialogWindow::instance->showDialog(DialogType::YesNo, "Are you sure you want to quit the game?",
                                        [this](DialogResult r) { onQuitDialogResult(r); });
 }
 

@@ -94,9 +94,12 @@ public:
     void setCurrentGameState(const std::string& name);
     // The current state's name in every trace frame line (empty before the game scene is there).
     static void traceFields(nlohmann::ordered_json& frame);
+    // The window lost the focus: a run in play pauses, as the back key would pause it.
+    void pauseOnFocusLoss();
 
 private:
     Task movePlayerToLastPosition();
+    bool handleDesktopKeys();
 };
 
 } // namespace canopy

@@ -36,7 +36,7 @@ void Controller::UpdateControls() {
     }
 
     SD key = SD::Null;
-    if (Input::keyDown(Key::W) || Input::keyDown(Key::Up)) key = SD::Up;
+    if (Input::keyDown(Key::W) || Input::keyDown(Key::Up) || Input::keyDown(Key::Space)) key = SD::Up;
     else if (Input::keyDown(Key::S) || Input::keyDown(Key::Down)) key = SD::Down;
     else if (Input::keyDown(Key::D) || Input::keyDown(Key::Right)) key = SD::Right;
     else if (Input::keyDown(Key::A) || Input::keyDown(Key::Left)) key = SD::Left;

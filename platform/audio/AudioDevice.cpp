@@ -7,8 +7,13 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace canopy {
 namespace {
@@ -22,6 +27,31 @@ constexpr ALCint kLoopbackAttrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT,
                                      ALC_STEREO_SOURCES,       0,
                                      0};
 constexpr int kScratchFrames = 2048;
+
+// ALSA and OpenAL Soft print their own lines to stderr while they look for a sound card; without
+// one that is a screenful of noise before the game's single line. Their output goes nowhere while
+// the device opens (the game's own log is not written in between).
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 } // namespace
 
 std::string_view toString(AudioBackend b) {
@@ -96,7 +126,12 @@ bool AudioDevice::makeContextCurrent() {
 }
 
 bool AudioDevice::openDevice() {
-    device_ = alcOpenDevice(nullptr);
+    // OpenAL Soft's own log stays off unless asked for (ALSOFT_LOGLEVEL set by the user).
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    {
+        QuietStderr quiet;
+        device_ = alcOpenDevice(nullptr);
+    }
     if (!device_) return false;
     context_ = alcCreateContext(device_, kContextAttrs);
     if (!makeContextCurrent()) return false;

@@ -1,5 +1,6 @@
 #include "platform/render/MeshLibrary.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -123,7 +124,24 @@ std::string MeshLibrary::knownNames() {
     return s;
 }
 
-MeshData MeshLibrary::build(MeshKind kind) {
+MeshData MeshLibrary::build(MeshKind kind) { return build(kind, 0); }
+
+// Segments stay multiples of four and sphere bands even, so every level keeps a vertex at the
+// extremes of each axis: the same size at every level.
+MeshData MeshLibrary::build(MeshKind kind, int level) {
+    struct Detail {
+        int round, coin, sphereBands, capsuleCapBands;
+    };
+    constexpr Detail kLevels[] = {
+        {MeshLibrary::kRoundSegments, MeshLibrary::kCoinSegments, MeshLibrary::kSphereBands, MeshLibrary::kCapsuleCapBands},
+        {8, 12, 6, 2},
+        {8, 8, 4, 2},
+    };
+    const Detail& detail = kLevels[std::clamp(level, 0, 2)];
+    const int kRoundSegments = detail.round;
+    const int kCoinSegments = detail.coin;
+    const int kSphereBands = detail.sphereBands;
+    const int kCapsuleCapBands = detail.capsuleCapBands;
     MeshData m;
     const glm::vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     switch (kind) {
@@ -172,6 +190,23 @@ MeshData MeshLibrary::buildLongBox() {
 const MeshData& MeshLibrary::longBox() {
     static const MeshData m = buildLongBox();
     return m;
+}
+
+bool MeshLibrary::hasLowDetail(MeshKind kind) {
+    return kind == MeshKind::Cylinder || kind == MeshKind::Coin || kind == MeshKind::Cone || kind == MeshKind::Sphere ||
+           kind == MeshKind::Capsule;
+}
+
+const MeshData& MeshLibrary::lowDetail(MeshKind kind, int level) {
+    static const std::array<std::array<MeshData, kMeshKindCount>, 2> all = [] {
+        std::array<std::array<MeshData, kMeshKindCount>, 2> a;
+        for (int l = 0; l < 2; ++l)
+            for (int i = 0; i < kMeshKindCount; ++i)
+                if (hasLowDetail(MeshKind(i))) a[size_t(l)][size_t(i)] = build(MeshKind(i), l + 1);
+        return a;
+    }();
+    if (!hasLowDetail(kind) || level < 1) return get(kind);
+    return all[size_t(std::min(level, 2) - 1)][size_t(kind)];
 }
 
 const MeshData& MeshLibrary::get(MeshKind kind) {

@@ -62,6 +62,14 @@ public:
     // The unit box with its four sides along z cut into kLongBoxStrips strips.
     static const MeshData& longBox();
     static MeshData buildLongBox();
+
+    // The round shapes with fewer segments and bands, for far away where a few pixels show them:
+    // level 1 has 8 segments (12 on the coin), 6 sphere bands and 2 per capsule hemisphere; level 2
+    // 8 segments on everything and 4 sphere bands. The same shape and size. Other kinds have no
+    // lighter form (their own mesh is returned).
+    static bool hasLowDetail(MeshKind kind);
+    static const MeshData& lowDetail(MeshKind kind, int level = 1);
+    static MeshData build(MeshKind kind, int level);
 };
 
 } // namespace canopy

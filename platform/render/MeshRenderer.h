@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "platform/core/Component.h"
 #include "platform/reflect/Value.h"
 #include "platform/render/MeshLibrary.h"
@@ -23,6 +25,8 @@ public:
     std::string mesh = "box";
     Color colour{};
     bool emissive = false;
+    // Added to the world position while a frame is drawn (see FrameInterpolation.h); not saved.
+    glm::vec3 drawOffset{0.f};
 
     void setMesh(std::string name) { mesh = std::move(name); }
     void setColour(Color c) { colour = c; }

@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "platform/base/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameInterpolation.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -86,7 +90,42 @@ void upload(GLenum target, unsigned buffer, size_t& capacity, size_t needed, siz
     gl::BufferSubData(target, 0, GLsizeiptr(needed * elementSize), data);
 }
 
+// Mesa's software rasterizer allocates its vertex and bin buffers afresh for every frame. Above
+// glibc's mmap threshold each one is a new mapping, faulted in page by page and unmapped again:
+// at a few thousand meshes that was half of the main thread's time. Kept in the heap instead, the
+// same memory is reused frame after frame. GLIBC_TUNABLES, when set, has the last word.
+void keepRasterizerMemory() {
+    if (std::getenv("GLIBC_TUNABLES")) return;
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+}
+
 } // namespace
+
+// Ground-like meshes (the plane, the long strip-cut boxes of the track) go after everything else:
+// what stands on them hides parts of them, and drawn later those parts fail the depth test
+// instead of being shaded and then covered.
+const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank() {
+    static const auto rank = [] {
+        std::array<int, kDrawMeshes> r{};
+        int next = 0;
+        for (int m = 0; m < kDrawMeshes; ++m)
+            if (m != kLongBox && m != int(MeshKind::Plane)) r[size_t(m)] = next++;
+        r[size_t(MeshKind::Plane)] = next++;
+        r[size_t(kLongBox)] = next++;
+        return r;
+    }();
+    return rank;
+}
+
+const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::meshAtRank() {
+    static const auto mesh = [] {
+        std::array<int, kDrawMeshes> m{};
+        for (int k = 0; k < kDrawMeshes; ++k) m[size_t(drawRank()[size_t(k)])] = k;
+        return m;
+    }();
+    return mesh;
+}
 
 RenderSystem& RenderSystem::get() {
     static RenderSystem r;
@@ -129,6 +168,7 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
         return false;
     }
     videoInit_ = true;
+    keepRasterizerMemory();
     if (!createContext(width, height, title, visible, false)) {
         const std::string coreError = SDL_GetError();
         if (!createContext(width, height, title, visible, true)) {
@@ -182,7 +222,10 @@ bool RenderSystem::setUp() {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
     for (int k = 0; k < kDrawMeshes; ++k) {
-        const MeshData& m = k == kLongBox ? MeshLibrary::longBox() : MeshLibrary::get(MeshKind(k));
+        const MeshData& m = k == kLongBox      ? MeshLibrary::longBox()
+                            : k < kLongBox     ? MeshLibrary::get(MeshKind(k))
+                            : k < kFarDetail   ? MeshLibrary::lowDetail(MeshKind(k - kLowDetail), 1)
+                                               : MeshLibrary::lowDetail(MeshKind(k - kFarDetail), 2);
         const auto base = uint32_t(vertices.size());
         meshes_[k] = {int(indices.size()), int(m.indices.size())};
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
@@ -210,6 +253,7 @@ bool RenderSystem::setUp() {
         gl::VertexAttribDivisor(a, 1);
     }
     staged_.reserve(instanceCapacity_);
+    order_.reserve(instanceCapacity_);
     instances_.reserve(instanceCapacity_);
 
     gl::GenVertexArrays(1, &uiVao_);
@@ -276,7 +320,11 @@ void RenderSystem::render() {
     gl::ClearColor(clear.r, clear.g, clear.b, 1.f);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (camera) drawWorld(*camera);
+    if (camera) {
+        FrameInterpolation::get().prepareDraw();
+        drawWorld(*camera);
+        FrameInterpolation::get().finishDraw();
+    }
     drawUi();
     if (!reportedGlError_) {
         if (const GLenum e = gl::GetError(); e != GL_NO_ERROR) {
@@ -287,13 +335,19 @@ void RenderSystem::render() {
 }
 
 void RenderSystem::drawWorld(const Camera& camera) {
-    // Gather, then sort by bucket with a counting sort so each mesh is one contiguous range.
+    static_assert(kBuckets <= 64, "the sort key keeps six bits for the bucket");
+    // Gather, then sort: by bucket (mesh and blending) so each mesh is one contiguous range and one
+    // draw; inside an opaque bucket nearest first, so what stands behind fails the depth test before
+    // it is shaded; inside a blended one farthest first, so see-through things stack correctly.
     staged_.clear();
+    order_.clear();
     int counts[kBuckets] = {};
     // Depth culling: what lies wholly behind the camera, or beyond the far plane or the end of the fog
     // (where it would be drawn in the clear colour anyway), is not sent at all. The bounding sphere of a
     // unit mesh under the model matrix is generous (capsules are 2 tall), which is all this needs.
-    const glm::vec3 eyePos = camera.transform().position();
+    // The follow camera is drawn where the runner is drawn, between physics steps.
+    const glm::vec3 eyeOffset = FrameInterpolation::offsetOf(camera.gameObject());
+    const glm::vec3 eyePos = camera.transform().position() + eyeOffset;
     const glm::vec3 forward = camera.transform().forward();
     const float reach = camera.fog ? std::min(camera.farClip, camera.fogEnd) : camera.farClip;
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
@@ -302,7 +356,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
         if (!kind) continue;
         const Color& c = r->colour;
         if (c.a <= 0.f) continue;
-        const glm::mat4 model = r->transform().localToWorld();
+        glm::mat4 model = r->transform().localToWorld();
+        model[3] += glm::vec4(r->drawOffset, 0.f);
         const float radius = std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
@@ -312,23 +367,35 @@ void RenderSystem::drawWorld(const Camera& camera) {
         if (*kind == MeshKind::Box &&
             std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength)
             mesh = kLongBox;
-        const uint32_t bucket = mesh + (c.a < 1.f ? kDrawMeshes : 0);
-        staged_.push_back({bucket, {model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}}});
+        else if (depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
+            mesh = (depth - radius > kFarDetailDepth ? kFarDetail : kLowDetail) + uint32_t(*kind);
+        const bool blended = c.a < 1.f;
+        const uint32_t bucket = uint32_t(drawRank()[mesh]) + (blended ? kDrawMeshes : 0);
+        // Non-negative floats order as their bits do.
+        uint32_t depthKey = 0;
+        const float d = std::max(depth, 0.f);
+        std::memcpy(&depthKey, &d, sizeof depthKey);
+        if (blended) depthKey = ~depthKey;
+        order_.push_back((uint64_t(bucket) << 58) | (uint64_t(depthKey) << 26) | uint64_t(staged_.size()));
+        staged_.push_back({model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}});
         ++counts[bucket];
     }
     // Effect particles: few, short-lived and always see-through.
     ParticleSystem::get().forEachLive(Time::timeAsDouble(), [&](const glm::mat4& model, const Color& c, MeshKind kind, bool glow) {
-        const uint32_t bucket = uint32_t(kind) + kDrawMeshes;
-        staged_.push_back({bucket, {model, {c.r, c.g, c.b, c.a}, {glow ? 1.f : 0.f, 0.f, 0.f, 0.f}}});
+        const uint32_t bucket = uint32_t(drawRank()[uint32_t(kind)]) + kDrawMeshes;
+        uint32_t depthKey = 0;
+        const float d = std::max(glm::dot(glm::vec3(model[3]) - eyePos, forward), 0.f);
+        std::memcpy(&depthKey, &d, sizeof depthKey);
+        order_.push_back((uint64_t(bucket) << 58) | (uint64_t(~depthKey) << 26) | uint64_t(staged_.size()));
+        staged_.push_back({model, {c.r, c.g, c.b, c.a}, {glow ? 1.f : 0.f, 0.f, 0.f, 0.f}});
         ++counts[bucket];
     });
     if (staged_.empty()) return;
+    std::sort(order_.begin(), order_.end());
     bucketStart_[0] = 0;
     for (int b = 0; b < kBuckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + counts[b];
     instances_.resize(staged_.size());
-    int fill[kBuckets];
-    std::copy(bucketStart_, bucketStart_ + kBuckets, fill);
-    for (const Staged& s : staged_) instances_[size_t(fill[s.bucket]++)] = s.instance;
+    for (size_t i = 0; i < order_.size(); ++i) instances_[i] = staged_[size_t(order_[i] & ((uint64_t(1) << 26) - 1))];
     stats_.instances = int(instances_.size());
 
     gl::BindVertexArray(meshVao_);
@@ -340,7 +407,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
 
     const float aspect = float(drawableWidth_) / float(std::max(drawableHeight_, 1));
-    const glm::vec3 eye = camera.transform().position();
+    const glm::vec3 eye = eyePos;
     const WorldBend bend = WorldBend::current();
     glm::vec3 lightDir = kDefaultLightDirection, lightColour = kDefaultLightColour, ambient = kDefaultAmbient;
     if (const Light* l = Light::current()) {
@@ -349,7 +416,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         ambient = rgb(l->ambientColour);
     }
     gl::UseProgram(meshProgram_);
-    gl::UniformMatrix4fv(mu_.view, 1, GL_FALSE, glm::value_ptr(camera.viewMatrix()));
+    gl::UniformMatrix4fv(mu_.view, 1, GL_FALSE, glm::value_ptr(camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset)));
     gl::UniformMatrix4fv(mu_.projection, 1, GL_FALSE, glm::value_ptr(camera.projectionMatrix(aspect)));
     gl::Uniform3f(mu_.cameraPosition, eye.x, eye.y, eye.z);
     gl::Uniform4f(mu_.bend, bend.xSize, bend.ySize, bend.zSize, bend.bias);
@@ -366,11 +433,13 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::Enable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
+    bool blending = false;
     for (int b = 0; b < kBuckets; ++b) {
         const int n = bucketStart_[b + 1] - bucketStart_[b];
         if (n == 0) continue;
-        if (b == kDrawMeshes) {
+        if (b >= kDrawMeshes && !blending) {
             // What is see-through comes after everything solid, over it, without hiding it.
+            blending = true;
             gl::Enable(GL_BLEND);
             gl::DepthMask(GL_FALSE);
         }
@@ -380,7 +449,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
                                     offset(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
         gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, colour)));
         gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, params)));
-        const MeshRange& m = meshes_[b % kDrawMeshes];
+        const MeshRange& m = meshes_[meshAtRank()[b % kDrawMeshes]];
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT,
                                   offset(size_t(m.firstIndex) * sizeof(uint32_t)), n);
         ++stats_.drawCalls;
@@ -456,6 +525,12 @@ bool RenderSystem::screenshot(const std::string& pngPath) {
 void RenderSystem::present() {
     if (active()) SDL_GL_SwapWindow(window_);
 }
+
+void RenderSystem::finish() {
+    if (active()) gl::Finish();
+}
+
+bool RenderSystem::setVsync(bool on) { return active() && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
 
 void RenderSystem::destroyGl() {
     if (!context_) return;

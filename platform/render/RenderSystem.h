@@ -15,6 +15,7 @@
 // largest frame and are reused, so a running game allocates nothing here.
 //
 // screenshot()/readPixels() read the back buffer, so call them after render() and before present().
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ public:
     // The back buffer as RGBA, top row first.
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height);
     void present();
+    // Waits until every frame sent so far is drawn. An offscreen context has no swap to wait on, so
+    // without this the software rasterizer queues frame after frame (and their memory).
+    void finish();
+    // Vsync: true when the driver took the request (whether it honours it shows in the swap times).
+    bool setVsync(bool on);
     // The window's new size in window coordinates; also the screen size the interface lays out in.
     void resize(int width, int height);
     void shutdown();
@@ -74,14 +80,19 @@ private:
         glm::vec4 colour;
         glm::vec4 params;
     };
-    struct Staged {
-        uint32_t bucket;
-        Instance instance;
-    };
-    // The named meshes, then the box cut into strips for long boxes.
-    static constexpr int kDrawMeshes = kMeshKindCount + 1;
+    // The named meshes, then the box cut into strips for long boxes, then the lighter forms of the
+    // round ones for far away.
     static constexpr int kLongBox = kMeshKindCount;
+    static constexpr int kLowDetail = kMeshKindCount + 1;
+    static constexpr int kFarDetail = 2 * kMeshKindCount + 1;
+    static constexpr int kDrawMeshes = 3 * kMeshKindCount + 1;
     static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh
+    // The order meshes are drawn in, and the mesh drawn at each place of that order.
+    static const std::array<int, kDrawMeshes>& drawRank();
+    static const std::array<int, kDrawMeshes>& meshAtRank();
+    // Round meshes further than these along the view are drawn in their lighter forms.
+    static constexpr float kLowDetailDepth = 40.f;
+    static constexpr float kFarDetailDepth = 120.f;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -104,7 +115,8 @@ private:
     } mu_;
     int uiProjection_ = -1, uiAtlas_ = -1;
 
-    std::vector<Staged> staged_;
+    std::vector<Instance> staged_;
+    std::vector<uint64_t> order_; // per staged instance: bucket, then depth, then its index
     std::vector<Instance> instances_;
     int bucketStart_[kBuckets + 1] = {};
     FontAtlas font_;

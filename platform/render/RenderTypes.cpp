@@ -1,6 +1,7 @@
 #include "platform/render/RenderTypes.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/FrameInterpolation.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
@@ -11,5 +12,6 @@ void registerRenderTypes() {
     MeshRenderer::staticType();
     Light::staticType();
     ParticleEmitter::staticType();
+    InterpolatedMotion::staticType();
 }
 } // namespace canopy

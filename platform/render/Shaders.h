@@ -9,6 +9,10 @@ namespace canopy::shaders {
 // The bend is the one documented in WorldBend.h, applied to the world position before the view.
 // Normals use the model matrix with each axis divided by its squared scale: the inverse
 // transpose for rotation times scale, without a matrix inverse per vertex.
+//
+// Light and fog are worked out per vertex: the meshes are flat-coloured and low in polygons, so
+// per pixel looks the same, and the software rasterizer shades several times fewer vertices than
+// pixels. Long faces are cut into strips for the bend, which also carries the fog along them.
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -24,11 +28,13 @@ uniform mat4 uProjection;
 uniform vec3 uCameraPosition;
 uniform vec4 uBend;        // x size, y size, z size, bias
 uniform float uBendOffset; // camera offset of the pivot along z
+uniform vec3 uLightDirection; // the way the light travels, unit length
+uniform vec3 uLightColour;    // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uFogColour;
+uniform vec2 uFog;            // start, end; end <= start means no fog
 
-out vec3 vNormal;
 out vec4 vColour;
-out float vEmissive;
-out float vDistance;
 
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
@@ -42,39 +48,25 @@ void main() {
 
     vec4 view = uView * world;
     gl_Position = uProjection * view;
-    vDistance = length(view.xyz);
 
     vec3 s2 = vec3(dot(aModel0.xyz, aModel0.xyz), dot(aModel1.xyz, aModel1.xyz), dot(aModel2.xyz, aModel2.xyz));
-    vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-    vColour = aColour;
-    vEmissive = aParams.x;
+    vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+    // A little more ambient from the sky above than from the ground, so unlit sides of a box
+    // still read as different faces.
+    float sky = 0.85 + 0.15 * n.y;
+    vec3 lit = aColour.rgb * (uAmbient * sky + uLightColour * max(dot(n, -uLightDirection), 0.0));
+    vec3 c = aParams.x > 0.5 ? aColour.rgb : lit;
+    if (uFog.y > uFog.x) c = mix(c, uFogColour, clamp((length(view.xyz) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
+    vColour = vec4(c, aColour.a);
 }
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
 in vec4 vColour;
-in float vEmissive;
-in float vDistance;
-
-uniform vec3 uLightDirection; // the way the light travels, unit length
-uniform vec3 uLightColour;    // colour times intensity
-uniform vec3 uAmbient;
-uniform vec3 uFogColour;
-uniform vec2 uFog;            // start, end; end <= start means no fog
 
 layout(location = 0) out vec4 fragColour;
 
-void main() {
-    vec3 n = normalize(vNormal);
-    // A little more ambient from the sky above than from the ground, so unlit sides of a box
-    // still read as different faces.
-    float sky = 0.85 + 0.15 * n.y;
-    vec3 lit = vColour.rgb * (uAmbient * sky + uLightColour * max(dot(n, -uLightDirection), 0.0));
-    vec3 c = vEmissive > 0.5 ? vColour.rgb : lit;
-    if (uFog.y > uFog.x) c = mix(c, uFogColour, clamp((vDistance - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-    fragColour = vec4(c, vColour.a);
-}
+void main() { fragColour = vColour; }
 )";
 
 // The interface: positions in screen pixels, one atlas whose red channel is coverage.

@@ -15,6 +15,10 @@ template <MeshKind K>
 const MeshData& named() {
     return MeshLibrary::get(K);
 }
+template <MeshKind K, int Level>
+const MeshData& lighter() {
+    return MeshLibrary::lowDetail(K, Level);
+}
 
 struct MeshCase {
     const char* name;
@@ -36,6 +40,16 @@ const MeshCase kCases[] = {
     {"coin", &named<MeshKind::Coin>, 84, 240, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
     {"longBox", &MeshLibrary::longBox, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"quad", &named<MeshKind::Quad>, 4, 6, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
+    // The lighter forms for far away: 8 segments (12, then 8 on the coin), 6 then 4 sphere bands,
+    // 2 per capsule hemisphere; the same size.
+    {"cylinderLighter", &lighter<MeshKind::Cylinder, 1>, 36, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"sphereLighter", &lighter<MeshKind::Sphere, 1>, 63, 240, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsuleLighter", &lighter<MeshKind::Capsule, 1>, 54, 192, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"coneLighter", &lighter<MeshKind::Cone, 1>, 27, 48, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coinLighter", &lighter<MeshKind::Coin, 1>, 52, 144, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"sphereLightest", &lighter<MeshKind::Sphere, 2>, 45, 144, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coinLightest", &lighter<MeshKind::Coin, 2>, 36, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"boxHasNoLighterForm", &lighter<MeshKind::Box, 2>, 24, 36, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
 };
 
 class MeshShape : public ::testing::TestWithParam<MeshCase> {};

@@ -129,3 +129,42 @@ TEST_F(OffscreenRender, DrawsLitMeshesFogFreeSkyAndTheInterfaceOnTop) {
 
 } // namespace
 } // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+// See-through meshes of any kind blend, and stack farthest first whatever order they were made in.
+TEST_F(OffscreenRender, SeeThroughMeshesBlendFarthestFirst) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    RenderSystem& rs = RenderSystem::get();
+    if (!rs.init(64, 64, "test", false)) GTEST_SKIP() << "no GL context here";
+    Input::setScreenSize(64, 64);
+    GameObject* camObj = scene->createObject("Main Camera");
+    camObj->transform().localPosition = {0.f, 0.f, -6.f};
+    camObj->addComponent<Camera>()->clearColor = {0.f, 0.f, 0.f, 1.f};
+    auto glass = [&](const char* name, float z, Color c) {
+        GameObject* o = scene->createObject(name);
+        o->transform().localPosition = {0.f, 0.f, z};
+        o->transform().localScale = {3.f, 3.f, 0.2f};
+        auto* r = o->addComponent<MeshRenderer>();
+        r->mesh = "sphere";
+        r->colour = c;
+        r->emissive = true;
+    };
+    glass("NearBlue", 0.f, {0.f, 0.f, 1.f, 0.5f});
+    glass("FarRed", 2.f, {1.f, 0.f, 0.f, 0.5f});
+    rs.render();
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    const uint8_t* p = &px[(size_t(32) * size_t(w) + 32) * 4];
+    // Red over black, then blue over that: (0.25, 0, 0.5).
+    EXPECT_NEAR(p[0], 64, 3);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_NEAR(p[2], 128, 3);
+    rs.shutdown();
+}
+
+} // namespace
+} // namespace canopy::test

@@ -1,0 +1,43 @@
+// The desktop's keys beside the back key: P pauses and resumes a run, and the back key answers an
+// open question with No instead of asking it again.
+#include "game_flow/GameGlobals.h"
+#include "game_flow/GameState.h"
+#include "menus/DialogWindow.h"
+#include "platform/input/Input.h"
+
+namespace canopy {
+
+namespace {
+bool questionOpen() {
+    const DialogWindow* d = DialogWindow::instance;
+    return d && d->dialogPanel && d->dialogPanel->activeInHierarchy();
+}
+} // namespace
+
+// True when this frame's keys were taken here and the back-key handling is to be skipped.
+bool GameGlobals::handleDesktopKeys() {
+    // A new press answers at once (the back key's repeat delay is for a key held down, which does
+    // not answer); the answer resets the delay, and a key still held must not ask again at once.
+    if (Input::keyDown(Key::Escape) && questionOpen()) {
+        DialogWindow::instance->closeDialog("no");
+        backButtonDelay = 50;
+        return true;
+    }
+    if (!Input::keyDown(Key::P) || Input::key(Key::Escape)) return false;
+    if (currentGameState == "OnGameRunning") {
+        if (pauseGameState) pauseGameState->ExecuteAll();
+        return true;
+    }
+    if (currentGameState == "onPauseGame") {
+        if (resumeGameState) resumeGameState->ExecuteAll();
+        playPlayerAnimaiton("run");
+        return true;
+    }
+    return false;
+}
+
+void GameGlobals::pauseOnFocusLoss() {
+    if (currentGameState == "OnGameRunning" && pauseGameState) pauseGameState->ExecuteAll();
+}
+
+} // namespace canopy

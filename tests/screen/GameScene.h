@@ -1,0 +1,10 @@
+#pragma once
+// The real game scene, loaded in this process without a window (the content of the source tree).
+#include "platform/core/GameObject.h"
+
+namespace canopy::test {
+// Loads "Main" as a fresh install would see it; with autoStart, the run starts as with --play.
+void loadGameScene(bool autoStart);
+// n frames of 1/60 s.
+void runFrames(int n);
+} // namespace canopy::test
