@@ -37,6 +37,8 @@ void Engine::reset() {
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     templates_ = std::make_unique<Scene>("Templates", false);
     loads_.clear();
+    indexedDir_.clear();
+    loadingTemplates_.clear();
     Time::reset();
     accumulator_ = 0.0;
     quitRequested_ = false;
@@ -121,19 +123,90 @@ void Engine::runPendingLoads() {
 
 Scene& Engine::templates() { return *templates_; }
 
+void Engine::indexTemplates() {
+    templateIndex_.clear();
+    indexedDir_ = contentDir_;
+    const auto dir = std::filesystem::path(contentDir_) / "templates";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    std::vector<std::pair<std::string, std::string>> found;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            found.push_back({it->path().stem().string(), it->path().string()});
+    }
+    // Sorted by name, then file, so lookups and messages do not depend on the directory order.
+    std::sort(found.begin(), found.end());
+    for (auto& [stem, file] : found) {
+        if (templateIndex_.empty() || templateIndex_.back().first != stem) templateIndex_.push_back({stem, {}});
+        templateIndex_.back().second.push_back(file);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> Engine::templateFiles(std::vector<std::string>& errors) {
+    indexTemplates();
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& [stem, files] : templateIndex_) {
+        if (files.size() > 1) {
+            std::string all;
+            for (auto& f : files) all += (all.empty() ? "" : ", ") + f;
+            errors.push_back("template \"" + stem + "\" is defined by " + std::to_string(files.size()) +
+                             " files: " + all);
+        }
+        out.push_back({stem, files.front()});
+    }
+    return out;
+}
+
 GameObject* Engine::findTemplate(std::string_view name) {
-    for (auto* r : templates_->roots())
-        if (r->name == name) return r;
-    const auto file = std::filesystem::path(contentDir_) / "templates" / (std::string(name) + ".json");
-    if (!std::filesystem::exists(file)) return nullptr;
     std::vector<std::string> errors;
-    GameObject* t = loadTemplateFile(file, *templates_, errors);
+    GameObject* t = findTemplate(name, "template \"" + std::string(name) + "\"", errors);
     if (!t) {
         logLine("Template \"", name, "\" not loaded: ", errors.size(), " error(s)");
         for (auto& e : errors) Log::write(e);
+    }
+    return t;
+}
+
+GameObject* Engine::findTemplate(std::string_view name, const std::string& where, std::vector<std::string>& errors) {
+    for (auto* r : templates_->roots())
+        if (r->name == name) return r;
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
+        std::string chain;
+        for (auto& n : loadingTemplates_) chain += n + " -> ";
+        errors.push_back(where + ": a cycle of templates: " + chain + std::string(name));
         return nullptr;
     }
-    t->name = std::string(name);
+    auto lookup = [&]() -> const std::vector<std::string>* {
+        for (auto& [stem, files] : templateIndex_)
+            if (stem == name) return &files;
+        return nullptr;
+    };
+    if (indexedDir_ != contentDir_) indexTemplates();
+    const std::vector<std::string>* files = lookup();
+    if (!files) {
+        indexTemplates(); // a file may have been added since the last look
+        files = lookup();
+    }
+    if (!files) {
+        errors.push_back(where + ": no template named \"" + std::string(name) + "\" under " +
+                         (std::filesystem::path(contentDir_) / "templates").string());
+        return nullptr;
+    }
+    if (files->size() > 1) {
+        std::string all;
+        for (auto& f : *files) all += (all.empty() ? "" : " and ") + f;
+        errors.push_back(where + ": template \"" + std::string(name) + "\" is defined twice: " + all);
+        return nullptr;
+    }
+    const std::string file = files->front();
+    loadingTemplates_.push_back(std::string(name));
+    const size_t before = errors.size();
+    GameObject* t = loadTemplateFile(file, *templates_, errors, std::string(name));
+    loadingTemplates_.pop_back();
+    if (!t)
+        errors.insert(errors.begin() + long(before),
+                      where + ": template \"" + std::string(name) + "\" (" + file + ") could not be read:");
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace canopy {
@@ -53,13 +54,24 @@ public:
     void forEachLiveScene(const std::function<void(Scene&)>& fn);
 
     // Scene files live in <contentDir>/scenes/<name>.json, templates in <contentDir>/templates/.
-    void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    void setContentDir(std::string dir) {
+        contentDir_ = std::move(dir);
+        indexedDir_.clear();
+    }
     const std::string& contentDir() const { return contentDir_; }
     bool loadScene(std::string_view name); // now; false (logged) when the file is bad
     std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name);
-    // The template library: not live, filled from template files on first use.
+    // The template library: not live, filled from template files on first use. A template is found
+    // by the stem of its file anywhere under <contentDir>/templates/ ("pieces/Piece 07.json" is
+    // "Piece 07"); two files with one stem are an error naming both.
     Scene& templates();
-    GameObject* findTemplate(std::string_view name);
+    GameObject* findTemplate(std::string_view name); // problems are logged
+    // Same, with the problems (unknown name, two files, a cycle of instances, errors in the file)
+    // added to `errors`, the first prefixed by `where` ("Main.json: /objects/3/instance").
+    GameObject* findTemplate(std::string_view name, const std::string& where, std::vector<std::string>& errors);
+    // Every template name under <contentDir>/templates/ with its file, sorted by name; two files with
+    // one stem are reported in `errors`.
+    std::vector<std::pair<std::string, std::string>> templateFiles(std::vector<std::string>& errors);
 
     void markSurvivesSceneLoad(GameObject* o);
 
@@ -79,6 +91,7 @@ public:
 private:
     Engine();
     void runPendingLoads();
+    void indexTemplates();
     double accumulator_ = 0.0;
     std::unique_ptr<Scene> active_, persistent_, templates_;
     std::vector<EngineService*> services_;
@@ -88,6 +101,10 @@ private:
     };
     std::vector<PendingLoad> loads_;
     std::string contentDir_ = "content";
+    // Template stem -> files with that stem (more than one is an error), built on first use.
+    std::vector<std::pair<std::string, std::vector<std::string>>> templateIndex_;
+    std::string indexedDir_;
+    std::vector<std::string> loadingTemplates_; // the chain of template files being read right now
     int targetFrameRate_ = 60;
     bool quitRequested_ = false;
     bool quitDone_ = false;

@@ -290,7 +290,8 @@ void Scene::moveRootTo(GameObject* root, Scene& other) {
 
 // ---- copies ----
 
-GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const glm::vec3* pos, const glm::quat* rot) {
+GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const glm::vec3* pos, const glm::quat* rot,
+                             bool markClone) {
     Scene& dst = *this;
     CopyContext ctx;
     std::vector<std::pair<const Component*, Component*>> comps;
@@ -299,7 +300,7 @@ GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const gl
     for (auto& [s, d] : comps)
         for (const TypeInfo* t = &s->type(); t; t = t->base)
             for (auto& f : t->fields) f.copy(s, d, ctx);
-    root->name += "(Clone)";
+    if (markClone) root->name += "(Clone)";
     // Attach, then bring the copy alive in one go: every creation step before any start step.
     if (parent) {
         root->parent_ = parent;

@@ -61,9 +61,10 @@ public:
     void runLateUpdate();
     void runApplicationQuit();
 
-    // The copy behind instantiate(): placed (when pos/rot are given) before it comes alive.
+    // The copy behind instantiate(): placed (when pos/rot are given) before it comes alive. The
+    // loader places templates with markClone false: the copy keeps the original's root name.
     GameObject* cloneInto(const GameObject& src, GameObject* parent, const glm::vec3* pos = nullptr,
-                          const glm::quat* rot = nullptr);
+                          const glm::quat* rot = nullptr, bool markClone = true);
 
     // Moves a root object and its subtree into another scene (survive-scene-load).
     void moveRootTo(GameObject* root, Scene& other);
