@@ -3,6 +3,9 @@
 namespace canopy {
 
 CANOPY_REGISTER(MovingObstacle, Component) {
+    t.field("speed", &MovingObstacle::speed);
+    t.field("lockSpeed", &MovingObstacle::lockSpeed);
+    t.field("type", &MovingObstacle::obstacleType);
 }
 
 } // namespace canopy
