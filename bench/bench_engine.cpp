@@ -23,7 +23,7 @@ public:
         angle += speed * Time::deltaTime();
         transform().localRotation = glm::angleAxis(angle, glm::vec3(0, 1, 0));
     }
-    void fixedUpdate() override { transform().localPosition.z += speed * Time::deltaTime(); }
+    void fixedUpdate() override { transform().localPosition += glm::vec3(0.f, 0.f, speed * Time::deltaTime()); }
 };
 CANOPY_REGISTER(Spinner, Component) {
     t.field("speed", &Spinner::speed);

@@ -49,10 +49,10 @@ struct Run {
         const float dt = Time::fixedDeltaTime();
         const float lateral = (stepIndex / 25) % 2 ? -0.24f : 0.24f;
         Transform& t = mover->transform();
-        const float z = t.localPosition.z;
+        const float z = t.localPosition.get().z;
         mover->move({lateral, -2.f * dt, 38.f * dt});
-        if (t.localPosition.z < z + 0.1f) t.localPosition.z += 3.f;
-        if (t.localPosition.z > 280.f) t.localPosition = {0, 0.02f, 0};
+        if (t.localPosition.get().z < z + 0.1f) t.localPosition += glm::vec3(0.f, 0.f, 3.f);
+        if (t.localPosition.get().z > 280.f) t.localPosition = {0, 0.02f, 0};
         ++stepIndex;
     }
 };

@@ -79,9 +79,14 @@ struct Scope {
     ~Scope() { ctx.pop(); }
 };
 
-bool readVec3(const json& v, glm::vec3& out, FileContext& ctx) {
-    FieldTraits<glm::vec3>::load(v, out, ctx);
-    return true;
+// The value read, or `current` where it is not valid.
+glm::vec3 readVec3(const json& v, glm::vec3 current, FileContext& ctx) {
+    FieldTraits<glm::vec3>::load(v, current, ctx);
+    return current;
+}
+glm::quat readQuat(const json& v, glm::quat current, FileContext& ctx) {
+    FieldTraits<glm::quat>::load(v, current, ctx);
+    return current;
 }
 
 void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ctx);
@@ -232,11 +237,11 @@ void readInstance(const json& j, Scene& scene, GameObject* parent, FileContext& 
             if (v.is_boolean()) copy->setActive(v.get<bool>());
             else ctx.error("expected true or false");
         } else if (k == "position") {
-            readVec3(v, copy->transform().localPosition, ctx);
+            copy->transform().localPosition = readVec3(v, copy->transform().localPosition, ctx);
         } else if (k == "rotation") {
-            FieldTraits<glm::quat>::load(v, copy->transform().localRotation, ctx);
+            copy->transform().localRotation = readQuat(v, copy->transform().localRotation, ctx);
         } else if (k == "scale") {
-            readVec3(v, copy->transform().localScale, ctx);
+            copy->transform().localScale = readVec3(v, copy->transform().localScale, ctx);
         } else if (k == "components") {
             readComponents(v, copy, ctx);
         } else if (k == "children") {
@@ -293,11 +298,11 @@ void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ct
             if (v.is_boolean()) o->setActive(v.get<bool>());
             else ctx.error("expected true or false");
         } else if (k == "position") {
-            readVec3(v, o->transform().localPosition, ctx);
+            o->transform().localPosition = readVec3(v, o->transform().localPosition, ctx);
         } else if (k == "rotation") {
-            FieldTraits<glm::quat>::load(v, o->transform().localRotation, ctx);
+            o->transform().localRotation = readQuat(v, o->transform().localRotation, ctx);
         } else if (k == "scale") {
-            readVec3(v, o->transform().localScale, ctx);
+            o->transform().localScale = readVec3(v, o->transform().localScale, ctx);
         } else if (k == "components") {
             readComponents(v, o, ctx);
         } else if (k == "children") {
