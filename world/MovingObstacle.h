@@ -14,7 +14,7 @@ public:
 
     float speed = 1.f;
     bool lockSpeed = false;
-    movingObstacleTypes obstacleType = movingObstacleTypes::Trail; // "type" in scene files
+    movingObstacleTypes obstacleType = movingObstacleTypes::Trail; // "obstacleType" in scene files
 
     void doActive() {}
     void doDeactive() {}
