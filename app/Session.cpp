@@ -20,6 +20,7 @@
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/WorldOrigin.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
@@ -57,11 +58,11 @@ void frameFields(nlohmann::ordered_json& j) {
     Controller* c = Controller::instance;
     if (!c || !c->player) return;
     const glm::vec3 p = c->player->transform().position();
-    auto r3 = [](float v) {
-        const double r = std::round(double(v) * 1000.0) / 1000.0;
+    auto r3 = [](double v) {
+        const double r = std::round(v * 1000.0) / 1000.0;
         return r == 0.0 ? 0.0 : r; // no "-0.0" in the trace
     };
-    j["pos"] = {r3(p.x), r3(p.y), r3(p.z)};
+    j["pos"] = {r3(p.x), r3(p.y), r3(WorldOrigin::absoluteZ(p.z))};
     j["speed"] = r3(c->currentLevelSpeed);
     j["lane"] = c->trackIndex;
     j["vy"] = r3(c->verticalSpeed);

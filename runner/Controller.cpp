@@ -11,6 +11,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/core/Scene.h"
+#include "platform/core/WorldOrigin.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
@@ -149,6 +150,7 @@ void Controller::Reset() {
     // A selected character from the shop would be applied here through setCharacter.
     playerX = 0.f;
     playerZ = 0.f;
+    WorldOrigin::recentre(); // the course starts again at z = 0
     if (player) player->transform().setPosition(glm::vec3(0.f));
     startTime = Time::time();
     timeEplased = 0.f;

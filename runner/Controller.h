@@ -99,6 +99,7 @@ public:
     void update() override;
     void fixedUpdate() override;
     void onDestroy() override;
+    void onOriginShift(const glm::vec3& d) override { playerZ += d.z, playerZCheck += d.z; }
 
     void Reset();
     void UpdateAcceleration();

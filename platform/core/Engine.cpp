@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/core/WorldOrigin.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/Store.h"
 #include "platform/time/Scheduler.h"
@@ -22,7 +23,9 @@ Engine& Engine::get() {
 
 Engine::Engine()
     : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")),
-      templates_(std::make_unique<Scene>("Templates", false)) {}
+      templates_(std::make_unique<Scene>("Templates", false)) {
+    OriginFocus::staticType(); // the engine's own component, known to scene files from the start
+}
 
 void Engine::reset() {
     for (auto* s : services_) s->engineReset();
@@ -31,6 +34,7 @@ void Engine::reset() {
         active_->teardown();
     }
     persistent_->teardown();
+    WorldOrigin::reset();
     Tweener::get().clear();
     Scheduler::get().reset();
     active_ = std::make_unique<Scene>("Untitled");
@@ -60,6 +64,8 @@ void Engine::setActiveScene(std::unique_ptr<Scene> scene) {
         for (auto* s : services_) s->sceneUnloading(*active_);
         active_->teardown();
     }
+    // A new scene starts at its file's coordinates: what survived the load goes back to them too.
+    WorldOrigin::recentre();
     active_ = std::move(scene);
     active_->awaken();
 }
@@ -231,6 +237,7 @@ void Engine::frame(double dt) {
         Scheduler::get().runPhysicsStage();
         Time::setInPhysicsStep(false);
     }
+    WorldOrigin::update();
 
     forEachLiveScene([](Scene& s) { s.flushStarts(); });
     forEachLiveScene([](Scene& s) { s.runUpdate(); });
@@ -253,6 +260,10 @@ void Engine::addService(EngineService* s) {
 }
 
 void Engine::removeService(EngineService* s) { std::erase(services_, s); }
+
+void Engine::originShifted(const glm::vec3& delta) {
+    for (auto* s : services_) s->originShifted(delta);
+}
 
 void Engine::applicationQuit() {
     if (quitDone_) return;

@@ -3,7 +3,8 @@
 // into it. One thread. A frame:
 //   input (the driver, before frame()) -> physics steps as the accumulated time asks, each: pending
 //   start steps, every fixedUpdate, services' physicsStep (world step and trigger notifications), tasks
-//   waiting for a physics step -> pending start steps -> every update -> timed tasks, delayed calls,
+//   waiting for a physics step -> the floating origin's shift, when one is due (WorldOrigin.h) ->
+//   pending start steps -> every update -> timed tasks, delayed calls,
 //   tweens -> every lateUpdate -> services' frameEnd -> end-of-frame destroys -> store commit.
 #include <functional>
 #include <memory>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 namespace canopy {
 
@@ -25,6 +28,7 @@ public:
     virtual void afterUpdate() {}                // after update, before tasks
     virtual void frameEnd() {}                   // after lateUpdate
     virtual void sceneUnloading(Scene&) {}       // before a scene's objects are torn down
+    virtual void originShifted(const glm::vec3&) {} // the world has moved (WorldOrigin.h)
     virtual void engineReset() {}
 };
 
@@ -77,6 +81,9 @@ public:
 
     // One whole frame of dt seconds of game time.
     void frame(double dt);
+
+    // Tells every service that the world moved (the floating origin calls it).
+    void originShifted(const glm::vec3& delta);
 
     void addService(EngineService* s);
     void removeService(EngineService* s);

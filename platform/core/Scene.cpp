@@ -265,6 +265,17 @@ void Scene::teardown() {
     flushDestroyed();
 }
 
+void Scene::moveRoots(const glm::vec3& delta) {
+    for (GameObject* r : roots_) r->transform().localPosition += delta;
+}
+
+void Scene::notifyOriginShift(const glm::vec3& delta) {
+    // By index over the size at entry: a component may create objects from its callback.
+    const size_t n = all_.size();
+    for (size_t i = 0; i < n && i < all_.size(); ++i)
+        if (!all_[i]->destroyed_) all_[i]->onOriginShift(delta);
+}
+
 void Scene::moveRootTo(GameObject* root, Scene& other) {
     if (root->parent_ || &other == this) return;
     std::vector<GameObject*> sub;

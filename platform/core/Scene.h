@@ -66,6 +66,11 @@ public:
     GameObject* cloneInto(const GameObject& src, GameObject* parent, const glm::vec3* pos = nullptr,
                           const glm::quat* rot = nullptr, bool markClone = true);
 
+    // The floating origin's move (WorldOrigin.h): every root object by delta, then every component's
+    // onOriginShift.
+    void moveRoots(const glm::vec3& delta);
+    void notifyOriginShift(const glm::vec3& delta);
+
     // Moves a root object and its subtree into another scene (survive-scene-load).
     void moveRootTo(GameObject* root, Scene& other);
 

@@ -158,6 +158,10 @@ void PhysicsWorld::sceneUnloading(Scene& scene) {
     std::erase_if(movers_, [&](CharacterMover* m) { return m->gameObject()->scene() == &scene; });
 }
 
+// Every object moved by the same exact amount: the collision world follows at once, so queries and
+// contacts never see half a world.
+void PhysicsWorld::originShifted(const glm::vec3&) { syncTransforms(); }
+
 // ---- membership ----
 
 void PhysicsWorld::addCollider(Collider* c) {

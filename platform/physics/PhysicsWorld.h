@@ -57,6 +57,7 @@ public:
     void physicsStep(float dt) override;
     void sceneUnloading(Scene& scene) override;
     void engineReset() override;
+    void originShifted(const glm::vec3& delta) override;
 
     // Brings the collision world up to date with the objects and fields as they are now. The physics
     // step, the mover and the ray queries call it themselves.

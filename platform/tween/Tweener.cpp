@@ -161,6 +161,16 @@ void Tweener::update(float dt) {
     }
 }
 
+void Tweener::shiftOrigin(const glm::vec3& delta) {
+    for (Tween& t : tweens_) {
+        if (!t.live || !t.object) continue;
+        if (t.kind == Kind::Move || (t.kind == Kind::MoveLocal && !t.object->parent())) {
+            t.from += delta;
+            t.to += delta;
+        }
+    }
+}
+
 void Tweener::forget(const GameObject* o) {
     for (auto& t : tweens_)
         if (t.object == o) {
