@@ -21,6 +21,7 @@ struct Options {
     int height = 960;
     bool play = false;
     std::string startScene = "Loader";
+    bool checkContent = false;
 };
 
 // Parses argv. Returns an exit code to leave with at once (0 after --help/--version, 2 for a bad

@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "app/ContentCheckCommand.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -92,6 +94,7 @@ int runSession(const Options& o) {
     registerAllTypes();
     Engine& engine = Engine::get();
     engine.setContentDir(findContentDir(o));
+    if (o.checkContent) return runContentCheck(engine.contentDir());
 
     const fs::path dataDir = o.dataDir.empty() ? Store::defaultDataDir() : fs::path(o.dataDir);
     Store::get().open(dataDir);
