@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/ContentCheckCommand.h"
+#include "world/TrackTrace.h"
 
 #include <SDL.h>
 
@@ -76,6 +77,7 @@ void frameFields(nlohmann::ordered_json& j) {
         static const char* const names[] = {"Idle", "onEnter", "onExit"};
         j["critical"] = names[std::clamp(int(cm->currentState), 0, 2)];
     }
+    addTrackTraceFields(j);
 }
 
 bool timeUp(const Options& o, long framesRun) {
