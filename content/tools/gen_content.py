@@ -515,24 +515,25 @@ def build_piece(p):
 
 def tutorial_zones():
     """The tutorial's trigger zones, in the order the lesson meets them (see the tutorial piece)."""
-    zones = [("welcome", 10), ("learn", 40), ("swipeInfo", 70), ("handSwipe", 95), ("great1", 150),
-             ("rollInfo", 175), ("handRoll", 200), ("great2", 245), ("jumpInfo", 270), ("handJump", 295),
-             ("great3", 340), ("karate", 365), ("combatMode", 385), ("handTap", 405), ("great4", 460),
-             ("ready", 490)]
+    zones = [("welcome", 10), ("learn", 40), ("swipeInfo", 70), ("handSwipe", 95), ("great1", 165),
+             ("rollInfo", 300), ("handRoll", 325), ("great2", 385), ("jumpInfo", 410), ("handJump", 435),
+             ("great3", 500), ("karate", 520), ("combatMode", 540), ("handTap", 555), ("great4", 605),
+             ("ready", 625)]
     kids = [box_collider(name, (0, 2.5, z), (20, 5, 6), tag="Untagged", trigger=True) for name, z in zones]
     return {"name": "tutorialTriggers", "children": kids}
 
 
 def define_pieces():
     # The tutorial: lane change, roll, jump and a karate kick, in that order, each taught by a zone.
-    piece("Tutorial", 520, [
+    # The first lesson leaves the right lane free; the first obstacle across the road stands well
+    # beyond where a first run of a dozen seconds gets to.
+    piece("Tutorial", 640, [
         (20, "c", "c", "c"), (50, ".", "line:40:10:0", "."),
-        (120, "monke", "waba", "."), (135, ".", ".", "c"),          # change lane: the right lane is free
-        (225, "bd", "bd", "bd"),                                   # roll under
-        (320, "bu", "bu", "bu"),                                   # jump over
-        (320, ".", "arc", "."),
-        (430, ".", "enemy", "."), (445, "c", ".", "c"),            # the fighter: kick it or pass beside it
-        (500, "c", "c", "c"),
+        (130, "monke", "waba", "."), (145, ".", ".", "c"),          # change lane: the right lane is free
+        (360, "bd", "bd", "bd"),                                   # roll under
+        (470, "bu", "bu+arc", "bu"),                               # jump over
+        (580, ".", "enemy", "."), (595, "c", ".", "c"),            # the fighter: kick it or pass beside it
+        (625, "c", "c", "c"),
     ], kind="tutorial", extra_children=[tutorial_zones()])
 
     # Start pieces: a calm stretch of coins to get going.

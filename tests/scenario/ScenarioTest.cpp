@@ -141,9 +141,10 @@ TEST(Scenario, TheBackKeyPausesResumesAndAsksBeforeQuitting) {
 }
 
 TEST(Scenario, TheSameSeedAndInputGiveTheSameRun) {
-    Game g;
+    // Two fresh installations: a first run lays the tutorial piece, later runs do not.
+    Game g, h;
     Outcome a = g.play("--play --seconds 8", kMoves);
-    Outcome b = g.play("--play --seconds 8", kMoves);
+    Outcome b = h.play("--play --seconds 8", kMoves);
     ASSERT_EQ(a.frames.size(), b.frames.size());
     for (size_t i = 0; i < a.frames.size(); ++i) ASSERT_EQ(a.frames[i], b.frames[i]) << "frame " << i;
 }
