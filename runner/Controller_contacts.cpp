@@ -3,10 +3,26 @@
 // runner moves, jumps, rolls and changes lanes without reacting to what it touches.
 #include "runner/Controller.h"
 
+#include "platform/physics/Collider.h"
+#include "world/Coin.h"
+#include "world/TrackObject.h"
+
 namespace canopy {
 
-void Controller::OnCharacterColliderEnterTrigger(Collider* /*collider*/) {
+namespace {
+// A touched single coin is collected; its object is the touched collider's parent.
+void pickUpCoin(Collider* collider) {
+    GameObject* item = collider->gameObject()->parent();
+    const TrackObject* to = item ? item->getComponent<TrackObject>() : nullptr;
+    if (to && to->objectType == ObjectType::PointsSingle)
+        if (Coin* coin = item->getComponent<Coin>()) coin->pickUp();
+}
+} // namespace
+
+void Controller::OnCharacterColliderEnterTrigger(Collider* collider) {
     // The collision analysis classifies the contact here: pick-ups, low passages, obstacle hits.
+    // Coins: a touched single coin is picked up.
+    if (!isGameOver && collider && collider->tag() == "powerup") pickUpCoin(collider);
 }
 
 void Controller::OnCharacterColliderExit(Collider* /*collider*/) {

@@ -120,6 +120,15 @@ void TrackGenerator::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void TrackGenerator::onOriginShift(const glm::vec3& delta) {
+    for (GameObject* root : {tracksRoot, trackObjectsRoot}) {
+        if (!root || root->parent()) continue; // only roots of the scene were moved
+        root->transform().localPosition = glm::vec3(root->transform().localPosition) - delta;
+        for (GameObject* c : root->children())
+            if (c->activeSelf()) c->transform().localPosition = glm::vec3(c->transform().localPosition) + delta;
+    }
+}
+
 GameObject* TrackGenerator::makeParkedCopy(GameObject* tmpl) {
     GameObject* copy = instantiate(*tmpl, tracksRoot);
     copy->transform().setPosition(rootPos);

@@ -67,6 +67,10 @@ public:
     void awake() override;
     void fixedUpdate() override;
     void onDestroy() override;
+    // The world moved back along z: "TracksRoot" and "TrackObjectsRoot" are put back where they
+    // were and their pieces and objects in use keep their places, so that the pieces' own positions
+    // stay small numbers however far the run goes.
+    void onOriginShift(const glm::vec3& delta) override;
 
     void Reset();
     void GenerateTracks();
