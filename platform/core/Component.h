@@ -86,6 +86,7 @@ private:
     bool enableDelivered_ = false;
     bool destroyed_ = false;
     bool pendingStart_ = false;
+    bool freed_ = false; // its object is being freed; the scene drops it from its lists in one pass
 };
 
 template <class T>

@@ -86,6 +86,7 @@ private:
     void queueStart(Component* c);
     void detachRoot(GameObject* o);
     void freeObject(GameObject* o);
+    void releaseFreed(); // drops what freeObject marked from every list, in one pass each
 
     std::string name_;
     bool live_;
@@ -95,6 +96,7 @@ private:
     std::vector<Component*> pendingStart_, startBatch_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
+    bool hasFreed_ = false;
 };
 
 // Copies an object with its whole subtree into a scene: every component with its fields; references
