@@ -95,6 +95,7 @@ void TrackGenerator::awake() {
             }
         }
     }
+    growChildLists();
     size_t widest = 0;
     for (auto& v : byType_) widest = std::max(widest, v.size());
     for (auto& v : byGroup_) widest = std::max(widest, v.size());
@@ -127,6 +128,31 @@ void TrackGenerator::onOriginShift(const glm::vec3& delta) {
         for (GameObject* c : root->children())
             if (c->activeSelf()) c->transform().localPosition = glm::vec3(c->transform().localPosition) + delta;
     }
+}
+
+void TrackGenerator::growChildLists() {
+    // The lists of children that fill up during a run (a formation's coins, a piece's placed objects)
+    // reach their working size here, once: parked coins are parented to them and taken back.
+    const auto& coins = byType_[size_t(ObjectType::PointsSingle)];
+    if (coins.empty() || !trackObjectsRoot) return;
+    auto grow = [&](GameObject* parent, size_t n) {
+        n = std::min(n, coins.size());
+        for (size_t i = 0; i < n; ++i) trackObjectPool[size_t(coins[i])]->setParent(parent, false);
+        for (size_t i = n; i-- > 0;) trackObjectPool[size_t(coins[i])]->setParent(trackObjectsRoot, false);
+    };
+    constexpr size_t kFormationCoins = 32;
+    for (size_t i = 0; i < trackObjectPool.size(); ++i) {
+        const ObjectType t = poolObjects_[i]->objectType;
+        if (t == ObjectType::PointsLine || t == ObjectType::PointsCurve) grow(trackObjectPool[i], kFormationCoins);
+        if (t == ObjectType::PointsMovingLine)
+            if (GameObject* mesh = trackObjectPool[i]->find("movingMesh")) grow(mesh, kFormationCoins);
+    }
+    auto growPiece = [&](GameObject* piece) {
+        if (GameObject* objects = piece ? piece->find("trackObjects") : nullptr) grow(objects, 2 * objects->childCount());
+    };
+    growPiece(tutorialTrackInstance);
+    for (GameObject* p : startTrackPool) growPiece(p);
+    for (GameObject* p : trackPool) growPiece(p);
 }
 
 GameObject* TrackGenerator::makeParkedCopy(GameObject* tmpl) {

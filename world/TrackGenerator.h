@@ -109,6 +109,7 @@ public:
 
 private:
     GameObject* makeParkedCopy(GameObject* tmpl);
+    void growChildLists();
     GameObject* reuseOrCopy(GameObject* tmpl, std::vector<GameObject*>& copies, bool addToTrackPool);
     GameObject* chooseTrackObject(const std::vector<int>& kind);
     void releaseTrackObjects(GameObject* track);
