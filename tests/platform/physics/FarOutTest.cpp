@@ -6,6 +6,7 @@
 
 #include "PhysicsFixture.h"
 #include "platform/core/WorldOrigin.h"
+#include "platform/tween/Tweener.h"
 
 namespace canopy::test {
 namespace {
@@ -178,6 +179,9 @@ TEST_F(FarOutTest, AShiftMovesEverythingByExactlyAStepAndTellsTheComponents) {
     box("floor", {0.f, -0.5f, 1030.f}, {20.f, 1.f, 100.f}, false, false);
     auto* r = m->gameObject()->addComponent<RememberedZ>();
     r->z = 1234.5f;
+    // A world-space move in flight when the world moves keeps its course.
+    GameObject* bird = object("bird", {0.f, 5.f, 1000.f});
+    Tweener::get().moveTo(bird, {0.f, 5.f, 1100.f}, 1.f);
     step();
     EXPECT_EQ(WorldOrigin::offsetZ(), 1024.0);
     EXPECT_EQ(a->transform().localPosition.get(), glm::vec3(1.5f, 2.f, 76.25f));
@@ -185,6 +189,8 @@ TEST_F(FarOutTest, AShiftMovesEverythingByExactlyAStepAndTellsTheComponents) {
     EXPECT_EQ(child->transform().position().z, 79.25f);
     EXPECT_EQ(r->z, 1234.5f - 1024.f);
     EXPECT_EQ(WorldOrigin::absoluteZ(child->transform().position().z), 1103.25);
+    step(49); // the rest of the second
+    EXPECT_NEAR(WorldOrigin::absoluteZ(bird->transform().position().z), 1100.0, 1e-3);
     // The collision world moved with it: the mover still stands on the floor.
     m->move({0.f, -0.04f, 0.f});
     EXPECT_TRUE(m->isGrounded());
