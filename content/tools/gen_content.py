@@ -629,6 +629,14 @@ def enemy_fighter():
 
 
 def main():
+    global OUT
+    lists_dir = HERE
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        # Write elsewhere (the test that the files in the tree are what this script makes).
+        OUT = os.path.join(sys.argv[2], "templates")
+        lists_dir = sys.argv[2]
+    elif len(sys.argv) != 1:
+        raise SystemExit("usage: gen_content.py [--out DIR]")
     define_objects()
     define_pieces()
     if os.path.isdir(OUT):
@@ -641,7 +649,7 @@ def main():
     # The generator's lists, for the Main scene.
     lists = {k: [p["name"] for p in PIECES if p["kind"] == k] for k in ("tutorial", "start", "tracks", "fix", "test", "injection")}
     lists["objects"] = [o["name"] for o in OBJECTS]
-    with open(os.path.join(HERE, "track-lists.json"), "w") as f:
+    with open(os.path.join(lists_dir, "track-lists.json"), "w") as f:
         json.dump({"comment": NOTE, **lists}, f, indent=1)
         f.write("\n")
     print("wrote %d object templates and %d pieces under %s" % (len(OBJECTS), len(PIECES), OUT))
