@@ -7,6 +7,8 @@
 #include "WorldScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/WorldOrigin.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/store/Store.h"
 #include "world/Coin.h"
 #include "world/CoinCurve.h"
@@ -433,6 +435,92 @@ TEST_F(Coins, AMovingLineGetsAFreshLineEveryTimeItIsPlaced) {
     EXPECT_FALSE(again->retired());
     EXPECT_EQ(again->coins.size(), 5u);
     EXPECT_EQ(again->lastAddedIndex, 5);
+}
+
+} // namespace
+} // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+TEST(TrackGenerator, InjectedPiecesStayThroughAResetAndAreDestroyedOncePassed) {
+    WorldScene w;
+    Store::get().setInt("tutorial", 1);
+    w.startTracks = {w.piece({"Start", 100})};
+    w.tracks = {w.piece({"R", 100, 0, 0, true})};
+    GameObject* bonus = w.piece({"Bonus(Clone)", 60}); // an empty ID comes from the name
+    bonus->getComponent<Track>()->injectedTrack = true;
+    w.build();
+    w.gen->trackInjections = {bonus};
+    w.gen->injectTrack("Nope", {0, 0, 10});
+    EXPECT_TRUE(w.gen->injectedTrackPool.empty());
+    w.gen->injectTrack("Bonus", {0, 0, 400});
+    ASSERT_EQ(w.gen->injectedTrackPool.size(), 1u);
+    GameObject* copy = w.gen->injectedTrackPool[0];
+    EXPECT_EQ(copy->transform().position().z, 400.f);
+    w.gen->Reset();
+    EXPECT_EQ(w.gen->injectedTrackPool.size(), 1u);
+    w.setRunnerZ(511.f); // 400 + 60 + 50 < 511
+    w.gen->clearTracksAndObjectsBehind();
+    EXPECT_TRUE(w.gen->injectedTrackPool.empty());
+    EXPECT_TRUE(copy->isDestroyed());
+}
+
+TEST_F(Coins, ResumedMotionMovesOnlyTheNearLinesByThemselves) {
+    build({});
+    auto makeLine = [&](float z) {
+        GameObject* o = w.scene->createObject("moving");
+        o->transform().localPosition = {0, 0, z};
+        GameObject* mesh = w.scene->createObject("movingMesh", o);
+        mesh->addComponent<BoxCollider>()->isTrigger = true;
+        return o->addComponent<MovingCoin>();
+    };
+    w.setRunnerZ(0.f);
+    MovingCoin* nearLine = makeLine(50.f); // mesh at 100: within 190
+    MovingCoin* farLine = makeLine(150.f); // mesh at 300
+    nearLine->doActive(); // started once all exist: creating one empties the class-wide list
+    farLine->doActive();
+    Engine::get().frame(1.0 / 60.0);
+    EXPECT_NEAR(nearLine->coin->transform().position().z, 100.f, 0.01f);
+    MovingCoin::ActivateResumeMotion();
+    EXPECT_TRUE(nearLine->resumeMotion);
+    EXPECT_FALSE(farLine->resumeMotion);
+    for (int i = 0; i < 60; ++i) Engine::get().frame(1.0 / 60.0); // the runner stands still
+    EXPECT_NEAR(nearLine->coin->transform().position().z, 100.f - 38.f, 0.5f);
+    EXPECT_NEAR(farLine->coin->transform().position().z, 300.f, 0.01f);
+    nearLine->doDeactive();
+    farLine->doDeactive();
+    EXPECT_TRUE(MovingCoin::activeCoins.empty());
+}
+
+TEST(TrackGenerator, TheTrackStaysWholeWhenTheWorldMovesBack) {
+    WorldScene w;
+    Store::get().setInt("tutorial", 1);
+    w.startTracks = {w.piece({"Start", 100})};
+    for (const char* name : {"R0", "R1", "R2", "R3", "R4", "R5"}) w.tracks.push_back(w.piece({name, 100, 0, 0, true}));
+    w.build();
+    for (float z = 0.f; z <= 1500.f; z += 10.f) {
+        w.setRunnerZ(z);
+        w.step(); // laid ahead, recycled behind; absolute = scene z so far
+    }
+    const double reach = w.gen->trackCurrentZ;
+    WorldOrigin::shift(1); // everything 1024 back
+    EXPECT_EQ(WorldOrigin::offsetZ(), 1024.0);
+    EXPECT_EQ(w.gen->tracksRoot->transform().position(), glm::vec3(0.f)) << "the roots stay at the origin";
+    EXPECT_NEAR(w.player->transform().position().z, 1500.f - 1024.f, 1e-3f);
+    EXPECT_EQ(w.gen->trackCurrentZ, reach);
+    w.setRunnerZ(1500.f - 1024.f + 200.f); // absolute 1700
+    w.step();
+    // The pieces in use lie end to end in absolute z, the last one reaching 300 past the runner.
+    std::vector<std::pair<double, float>> laid;
+    for (GameObject* p : w.gen->tracksRoot->children())
+        if (const Track* t = p->getComponent<Track>(); t && t->positioned)
+            laid.push_back({WorldOrigin::absoluteZ(p->transform().position().z), t->zSize});
+    std::sort(laid.begin(), laid.end());
+    ASSERT_GE(laid.size(), 3u);
+    for (size_t i = 1; i < laid.size(); ++i) EXPECT_EQ(laid[i].first, laid[i - 1].first + laid[i - 1].second);
+    EXPECT_GE(w.gen->trackCurrentZ, 1700.0 + 300.0);
+    WorldOrigin::reset();
 }
 
 } // namespace
