@@ -233,7 +233,11 @@ public:
             for (auto& e : r.errors) lines.push_back(e);
             if (!r.scene) continue;
             const std::string rel = fs::relative(f, fs::path(dir).parent_path()).string();
-            if (auto* gen = r.scene->findComponent<TrackGenerator>(true)) checkGenerator(*gen, rel);
+            if (auto* gen = r.scene->findComponent<TrackGenerator>(true)) {
+                for (const char* name : {"Player", "TracksRoot", "TrackObjectsRoot"})
+                    if (!r.scene->findPath(name)) problem(rel, name, "missing: the track generator needs this scene object");
+                checkGenerator(*gen, rel);
+            }
         }
     }
 

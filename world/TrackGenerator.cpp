@@ -1,6 +1,9 @@
 #include "world/TrackGenerator.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +86,7 @@ void TrackGenerator::awake() {
             for (int i = 0; i < copies; ++i) {
                 GameObject* copy = instantiate(*t, trackObjectsRoot);
                 copy->transform().setPosition(rootPos);
+                copy->transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
                 auto* to = copy->getComponent<TrackObject>();
                 to->placeHolder = false;
                 copy->setActive(false);
@@ -158,6 +162,7 @@ void TrackGenerator::growChildLists() {
 GameObject* TrackGenerator::makeParkedCopy(GameObject* tmpl) {
     GameObject* copy = instantiate(*tmpl, tracksRoot);
     copy->transform().setPosition(rootPos);
+    copy->transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f)); // copies are made unrotated
     copy->setActive(false);
     disposeEditorTrackItems(copy);
     return copy;
@@ -175,6 +180,7 @@ void TrackGenerator::Reset() {
     startTrackPlaced = false;
     tutorialTrackPlaced = Store::get().getInt("tutorial", 0) != 0;
     trackCurrentZ = 0.0;
+    stuckReported_ = false;
     disposeAllTracks();
 }
 
@@ -191,12 +197,13 @@ void TrackGenerator::GenerateTracks() {
         GameObject* piece = testMode ? getTestTrack() : getRandomTrack();
         Track* track = piece ? piece->getComponent<Track>() : nullptr;
         if (!track || !(track->zSize > 0.f)) {
-            // A piece that does not advance the track would lay copies for ever: stop for this step.
-            logLine("TrackGenerator: ", piece ? piece->name : std::string("no piece"),
-                    track ? " has no positive zSize; the track is not extended" : " has no Track; the track is not extended");
-            if (piece && track) {
-                disposeTrackAndTrackObjects(track, true);
-            }
+            // A piece that does not advance the track would be laid for ever: the track ends here.
+            if (!stuckReported_)
+                logLine("TrackGenerator: ", piece ? piece->name : std::string("no piece to lay (no fallback piece)"),
+                        piece ? (track ? " has no positive zSize" : " has no Track") : "",
+                        "; the track is not extended beyond z ", trackCurrentZ);
+            stuckReported_ = true;
+            if (piece && track) disposeTrackAndTrackObjects(track, true);
             return;
         }
         layPiece(piece);
@@ -368,6 +375,7 @@ void TrackGenerator::injectTrack(std::string ID, glm::vec3 spawnPosition) {
     }
     if (!tmpl) return;
     GameObject* copy = instantiate(*tmpl, tracksRoot);
+    copy->transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     Track* track = copy->getComponent<Track>();
     if (!track) {
         canopy::destroy(copy);

@@ -118,6 +118,7 @@ private:
     void layPiece(GameObject* piece);
 
     AudioController* audio_ = nullptr;
+    bool stuckReported_ = false;
     std::vector<TrackObject*> poolObjects_;          // TrackObject of trackObjectPool[i]
     std::vector<std::vector<int>> byType_, byGroup_; // pool indices, in pool order
     std::vector<int> scratchObjects_;

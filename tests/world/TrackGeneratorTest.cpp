@@ -525,3 +525,27 @@ TEST(TrackGenerator, TheTrackStaysWholeWhenTheWorldMovesBack) {
 
 } // namespace
 } // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+TEST(TrackGenerator, APieceThatCannotExtendTheTrackStopsTheLayingWithOneLine) {
+    const struct {
+        const char* name;
+        bool zeroPiece;
+    } cases[] = {{"no piece and no fallback", false}, {"a piece of zSize 0", true}};
+    for (auto& c : cases) {
+        WorldScene w;
+        Store::get().setInt("tutorial", 1);
+        if (c.zeroPiece) w.startTracks = {w.piece({"Flat", 0})};
+        w.build();
+        for (int i = 0; i < 50; ++i) w.step();
+        EXPECT_EQ(w.gen->trackCurrentZ, 0.0) << c.name;
+        const auto lines = std::count_if(w.log.begin(), w.log.end(),
+                                         [](const std::string& l) { return l.find("is not extended") != std::string::npos; });
+        EXPECT_EQ(lines, 1) << c.name;
+    }
+}
+
+} // namespace
+} // namespace canopy::test
