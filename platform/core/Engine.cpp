@@ -43,6 +43,7 @@ void Engine::reset() {
     loads_.clear();
     indexedDir_.clear();
     loadingTemplates_.clear();
+    failedTemplates_.clear();
     Time::reset();
     accumulator_ = 0.0;
     quitRequested_ = false;
@@ -206,13 +207,20 @@ GameObject* Engine::findTemplate(std::string_view name, const std::string& where
         return nullptr;
     }
     const std::string file = files->front();
+    if (std::find(failedTemplates_.begin(), failedTemplates_.end(), name) != failedTemplates_.end()) {
+        errors.push_back(where + ": template \"" + std::string(name) + "\" (" + file +
+                         ") could not be read (its errors are listed where it was first placed)");
+        return nullptr;
+    }
     loadingTemplates_.push_back(std::string(name));
     const size_t before = errors.size();
     GameObject* t = loadTemplateFile(file, *templates_, errors, std::string(name));
     loadingTemplates_.pop_back();
-    if (!t)
+    if (!t) {
+        failedTemplates_.push_back(std::string(name));
         errors.insert(errors.begin() + long(before),
                       where + ": template \"" + std::string(name) + "\" (" + file + ") could not be read:");
+    }
     return t;
 }
 

@@ -61,6 +61,7 @@ public:
     void setContentDir(std::string dir) {
         contentDir_ = std::move(dir);
         indexedDir_.clear();
+        failedTemplates_.clear();
     }
     const std::string& contentDir() const { return contentDir_; }
     bool loadScene(std::string_view name); // now; false (logged) when the file is bad
@@ -112,6 +113,7 @@ private:
     std::vector<std::pair<std::string, std::vector<std::string>>> templateIndex_;
     std::string indexedDir_;
     std::vector<std::string> loadingTemplates_; // the chain of template files being read right now
+    std::vector<std::string> failedTemplates_;  // read once with errors: not read (and reported) again
     int targetFrameRate_ = 60;
     bool quitRequested_ = false;
     bool quitDone_ = false;

@@ -184,7 +184,8 @@ TEST_F(TemplateInstance, EveryProblemNamesTheFileAndJsonPath) {
                {"component": "Probe", "field": "colour", "value": 1},
                {"component": "Probe", "field": "number", "value": "seven"},
                {"component": "Probe", "field": "number"},
-               {"component": "Probe", "field": "buddy", "value": "Good/absent"}]}
+               {"component": "Probe", "field": "buddy", "value": "Good/absent"}]},
+      {"instance": "Broken"}
     ]})");
     Log::setEchoToStderr(true);
     EXPECT_FALSE(r.ok());
@@ -214,6 +215,12 @@ TEST_F(TemplateInstance, EveryProblemNamesTheFileAndJsonPath) {
         {"fixture.json: /objects/6/set/6/value: no object at path \"Good/absent\""},
     };
     for (const auto& c : cases) EXPECT_TRUE(mentions(r.errors, c.expected)) << c.expected << "\nin:\n" << all;
+
+    // A broken template placed twice is read, and its own errors listed, once.
+    EXPECT_TRUE(mentions(r.errors, "fixture.json: /objects/7/instance: template \"Broken\""));
+    EXPECT_EQ(std::count_if(r.errors.begin(), r.errors.end(),
+                            [](const std::string& e) { return e.find("Broken.json: /object/components/0/number") != std::string::npos; }),
+              1);
 
     // A failed template is not kept half-read; the library holds only what loaded cleanly.
     for (auto* root : Engine::get().templates().roots()) EXPECT_NE(root->name, "Broken");
