@@ -24,6 +24,7 @@ struct Options {
     std::string courseFile;
     bool sizeGiven = false;             // --width or --height was given
     std::optional<long> benchFrames;    // --bench-frames N
+    bool checkContent = false;
 };
 
 // Parses argv. Returns an exit code to leave with at once (0 after --help/--version, 2 for a bad

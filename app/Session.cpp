@@ -1,5 +1,7 @@
 #include "app/Session.h"
 
+#include "app/ContentCheckCommand.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "platform/base/Random.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/WorldOrigin.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputRecorder.h"
 #include "platform/input/InputScript.h"
@@ -130,6 +133,7 @@ int runSession(const Options& o) {
     registerAllTypes();
     Engine& engine = Engine::get();
     engine.setContentDir(findContentDir(o));
+    if (o.checkContent) return runContentCheck(engine.contentDir());
 
     // The trace opens before the store, so what the store says about a damaged save is in it.
     TraceWriter trace;

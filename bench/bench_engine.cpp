@@ -23,7 +23,7 @@ public:
         angle += speed * Time::deltaTime();
         transform().localRotation = glm::angleAxis(angle, glm::vec3(0, 1, 0));
     }
-    void fixedUpdate() override { transform().localPosition.z += speed * Time::deltaTime(); }
+    void fixedUpdate() override { transform().localPosition += glm::vec3(0.f, 0.f, speed * Time::deltaTime()); }
 };
 CANOPY_REGISTER(Spinner, Component) {
     t.field("speed", &Spinner::speed);
@@ -79,5 +79,27 @@ static void BM_Copy20ObjectTemplate300Times(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Copy20ObjectTemplate300Times)->Unit(benchmark::kMillisecond);
+
+// World placement of an object six levels down a hierarchy (a piece, its group, an obstacle, its
+// model, a part, a collider): read while nothing moves, and read after its piece moved.
+static void BM_WorldPositionDeepInAHierarchy(benchmark::State& state) {
+    Engine::get().reset();
+    Scene& s = Engine::get().newScene("bench");
+    GameObject* o = s.createObject("piece");
+    GameObject* piece = o;
+    for (int i = 0; i < 5; ++i) {
+        o = s.createObject("level", o);
+        o->transform().localPosition = glm::vec3(0.5f, 0.25f, 1.f);
+        o->transform().localRotation = glm::angleAxis(0.1f * float(i), glm::vec3(0, 1, 0));
+    }
+    const bool moving = state.range(0) != 0;
+    float z = 0.f;
+    for (auto _ : state) {
+        if (moving) piece->transform().localPosition = glm::vec3(0.f, 0.f, z += 0.01f);
+        benchmark::DoNotOptimize(o->transform().position());
+    }
+    state.SetLabel(moving ? "piece moved before each read" : "nothing moves");
+}
+BENCHMARK(BM_WorldPositionDeepInAHierarchy)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

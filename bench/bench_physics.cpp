@@ -49,10 +49,10 @@ struct Run {
         const float dt = Time::fixedDeltaTime();
         const float lateral = (stepIndex / 25) % 2 ? -0.24f : 0.24f;
         Transform& t = mover->transform();
-        const float z = t.localPosition.z;
+        const float z = t.localPosition.get().z;
         mover->move({lateral, -2.f * dt, 38.f * dt});
-        if (t.localPosition.z < z + 0.1f) t.localPosition.z += 3.f;
-        if (t.localPosition.z > 280.f) t.localPosition = {0, 0.02f, 0};
+        if (t.localPosition.get().z < z + 0.1f) t.localPosition += glm::vec3(0.f, 0.f, 3.f);
+        if (t.localPosition.get().z > 280.f) t.localPosition = {0, 0.02f, 0};
         ++stepIndex;
     }
 };
@@ -211,5 +211,28 @@ static void BM_PoolTakeAndGiveBack(benchmark::State& state) {
     report(state, canopy::alloc::count() - before, n);
 }
 BENCHMARK(BM_PoolTakeAndGiveBack);
+
+// The step with more of the pools in use: the cost must follow what moves, not what rests.
+static void BM_PhysicsStepWithMoreResting(benchmark::State& state) {
+    Run& r = scene();
+    const int extra = int(state.range(0));
+    for (int i = 0; i < extra; ++i) {
+        GameObject* o = r.pooled[size_t(100 + i)];
+        o->transform().localPosition = {60.f + float(i % 3), 1.f, 20.f + 0.5f * float(i)}; // beside the track
+        o->setActive(true);
+    }
+    r.advance();
+    PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
+    const std::size_t before = canopy::alloc::count();
+    long steps = 0;
+    for (auto _ : state) {
+        r.advance();
+        PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
+        ++steps;
+    }
+    report(state, canopy::alloc::count() - before, steps);
+    for (int i = 0; i < extra; ++i) r.pooled[size_t(100 + i)]->setActive(false);
+}
+BENCHMARK(BM_PhysicsStepWithMoreResting)->Arg(0)->Arg(500)->Arg(1500);
 
 BENCHMARK_MAIN();

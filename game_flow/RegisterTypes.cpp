@@ -22,11 +22,20 @@
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
 #include "runner/TouchController.h"
+#include "game_flow/WorldLinks.h"
 #include "world/CharacterObstacle.h"
+#include "world/Coin.h"
+#include "world/CoinCurve.h"
+#include "world/CoinLine.h"
+#include "world/DecorAnimation.h"
 #include "world/MovingCoin.h"
 #include "world/MovingObstacle.h"
 #include "world/Sign.h"
+#include "world/Rotator.h"
+#include "world/Track.h"
 #include "world/TrackGenerator.h"
+#include "world/TrackObject.h"
+#include "world/ObjectID.h"
 
 namespace canopy {
 
@@ -63,6 +72,16 @@ void registerAllTypes() {
     MovingObstacle::staticType();
     MovingCoin::staticType();
     registerPresentationEffectTypes();
+    // The world: pieces, objects, coins, decor; and its links to the runner and the power-ups.
+    Track::staticType();
+    TrackObject::staticType();
+    ObjectID::staticType();
+    Coin::staticType();
+    Rotator::staticType();
+    CoinLine::staticType();
+    CoinCurve::staticType();
+    DecorAnimation::staticType();
+    installWorldLinks();
 }
 
 } // namespace canopy

@@ -4,6 +4,7 @@ namespace canopy {
 
 CANOPY_REGISTER(PowerupController, Component) {
     t.field("arxx", &PowerupController::arxx);
+    t.field("dyo", &PowerupController::dyo);
     t.op("Reset", &PowerupController::Reset);
 }
 

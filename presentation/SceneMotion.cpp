@@ -27,7 +27,7 @@ CANOPY_REGISTER(NewBehaviourScript, Component) {
 }
 
 void NewBehaviourScript::scaleTo(float s, const char* next) {
-    const float z = transform().localScale.z;
+    const float z = transform().localScale.get().z;
     Tweener::get().scaleTo(gameObject(), glm::vec3(s, s, z), 0.666f, Ease::Linear, this, next);
 }
 void NewBehaviourScript::grow() { scaleTo(1.2f, "shrink"); }

@@ -11,6 +11,7 @@
 #include "platform/base/MathUtil.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
+#include "platform/core/WorldOrigin.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/Collider.h"
@@ -153,6 +154,7 @@ void Controller::Reset() {
     applySelectedCharacter();
     playerX = 0.f;
     playerZ = 0.f;
+    WorldOrigin::recentre(); // the course starts again at z = 0
     if (player) player->transform().setPosition(glm::vec3(0.f));
     settleOnGround();
     startTime = Time::time();

@@ -130,6 +130,7 @@ public:
     void onEnable() override;
     void onDisable() override;
     void onDestroy() override;
+    void onOriginShift(const glm::vec3& d) override { playerZ += d.z, playerZCheck += d.z; }
 
     void Reset();
     void UpdateAcceleration();

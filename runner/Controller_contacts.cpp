@@ -19,6 +19,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
+#include "platform/core/WorldOrigin.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Light.h"
@@ -297,7 +298,8 @@ void Controller::doGameOver(GameObject* crashedObstacle) {
 // 150 units before the crash to try again.
 void Controller::tutorialCrash() {
     hitResult_ = "death";
-    tutorialLastZ = player ? player->transform().position().z : 0.f;
+    // Kept as an absolute z: the restart's reset moves the world back to its true coordinates.
+    tutorialLastZ = player ? float(WorldOrigin::absoluteZ(player->transform().position().z)) : 0.f;
     doAnEffect(EffetcType::DeathPuff);
     RunControl* run = RunControl::current();
     if (run)
@@ -323,7 +325,7 @@ Task Controller::tutorialRestart() {
         cam->height = cam->deftHeight;
         cam->rotationX = cam->deftrotationX;
     }
-    const float z = tutorialLastZ - 150.f;
+    const float z = WorldOrigin::localZ(double(tutorialLastZ) - 150.0);
     if (player) {
         player->transform().setPosition(glm::vec3(0.f, 0.f, z));
         player->setActive(true);

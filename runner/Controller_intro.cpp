@@ -27,7 +27,7 @@ Task Controller::swingCageShut() {
 // Pulsing scales x and y in 0.5 s and then calls the next step of the chain.
 void Controller::pulse(float to, const char* next) {
     if (!tex) return;
-    const float z = tex->transform().localScale.z;
+    const float z = tex->transform().localScale.get().z;
     Tweener::get().scaleTo(tex, glm::vec3(to, to, z), 0.5f, Ease::Linear, this, next);
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Trace.h"
+#include "platform/core/WorldOrigin.h"
 #include "runner/Controller.h"
 
 namespace canopy {
@@ -11,7 +12,7 @@ void Controller::traceFields(nlohmann::ordered_json& j) {
     const Controller* c = instance;
     if (!c || !c->player) return;
     const glm::vec3 p = c->player->transform().position();
-    j["pos"] = {Trace::round3(p.x), Trace::round3(p.y), Trace::round3(p.z)};
+    j["pos"] = {Trace::round3(p.x), Trace::round3(p.y), Trace::round3(WorldOrigin::absoluteZ(p.z))};
     j["speed"] = Trace::round3(c->currentLevelSpeed);
     j["lane"] = c->trackIndex;
     j["vy"] = Trace::round3(c->verticalSpeed);

@@ -101,7 +101,7 @@ void CriticalModeController::Reset() {
 void CriticalModeController::pulseTo(float s, const char* next) {
     GameObject* target = heart ? heart->gameObject()->parent() : nullptr;
     if (!target) return;
-    const float z = target->transform().localScale.z;
+    const float z = target->transform().localScale.get().z;
     Tweener::get().scaleTo(target, glm::vec3(s, s, z), 0.5f, Ease::Linear, next ? this : nullptr, next ? next : "");
 }
 

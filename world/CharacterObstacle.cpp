@@ -3,6 +3,8 @@
 namespace canopy {
 
 CANOPY_REGISTER(CharacterObstacle, Component) {
+    t.field("lastWarrior", &CharacterObstacle::lastWarrior);
+    t.field("singleWarrior", &CharacterObstacle::singleWarrior);
 }
 
 } // namespace canopy

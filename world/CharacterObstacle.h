@@ -1,5 +1,6 @@
 #pragma once
-// The enemy fighters. Not built yet: the class-wide operations do nothing.
+// The enemy fighters. The population step copies `lastWarrior` and `singleWarrior` from the
+// placeholder and starts and stops them; the fight itself is not built yet.
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,11 @@ namespace canopy {
 class CharacterObstacle : public Component {
     CANOPY_COMPONENT(CharacterObstacle)
 public:
+    bool lastWarrior = false;
+    bool singleWarrior = false;
+
+    void doActive() {}
+    void doDeactive() {}
     static void Reset() {}
     static void hanlePause(bool) {}
     static void handleDeath() {}

@@ -1,15 +1,36 @@
 #pragma once
-// Coin lines that move towards the runner. Not built yet: resuming does nothing.
-#include <glm/vec3.hpp>
+// A line of coins that runs towards the runner (PointsMovingLine). Its child "movingMesh" carries
+// the coins (through a CoinLine given to it when placed) and is kept at `speed` times the runner's
+// distance beyond the formation, so the coins reach the formation's own place exactly when the runner
+// does. ActivateResumeMotion lets the near ones run on by themselves at the runner's speed.
+#include <vector>
 
 #include "platform/core/Component.h"
 
 namespace canopy {
 
+class CharacterMover;
+
 class MovingCoin : public Component {
     CANOPY_COMPONENT(MovingCoin)
 public:
-    static void ActivateResumeMotion() {}
+    float speed = 1.f;
+    GameObject* coin = nullptr; // the moving child "movingMesh"
+    bool resumeMotion = false;
+
+    static inline std::vector<MovingCoin*> activeCoins;
+    static inline float resumeMotionDistance = 190.f;
+    static inline CharacterMover* playerController = nullptr;
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+    void doActive();
+    void doDeactive();
+    static void ActivateResumeMotion();
+
+private:
+    static float runnerZ();
 };
 
 } // namespace canopy

@@ -1,5 +1,6 @@
 #pragma once
-// Animals that run at the runner. Not built yet: pausing and resuming do nothing.
+// Animals and trails that run at the runner. The population step copies `speed` from the placeholder
+// and starts (`doActive`) and stops (`doDeactive`) them; their run towards the runner is not built yet.
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,14 @@ namespace canopy {
 class MovingObstacle : public Component {
     CANOPY_COMPONENT(MovingObstacle)
 public:
+    enum class movingObstacleTypes { Trail = 0, Single = 1 };
+
+    float speed = 1.f;
+    bool lockSpeed = false;
+    movingObstacleTypes obstacleType = movingObstacleTypes::Trail; // "obstacleType" in scene files
+
+    void doActive() {}
+    void doDeactive() {}
     static void handlePauseAll(bool) {}
     static void ActivateResumeMotion() {}
 };

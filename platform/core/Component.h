@@ -66,6 +66,10 @@ public:
     virtual void onApplicationQuit() {}
     virtual void onTriggerEnter(Collider*) {}
     virtual void onTriggerExit(Collider*) {}
+    // The world has just been moved by `delta` (a whole number of steps back along z; see
+    // WorldOrigin.h). Components that remember world positions (targets, path points, a z to compare
+    // with) add delta to them here. Every component of the live scenes hears it, active or not.
+    virtual void onOriginShift(const glm::vec3& /*delta*/) {}
 
     template <class T>
     T* getComponent() const {
@@ -82,6 +86,7 @@ private:
     bool enableDelivered_ = false;
     bool destroyed_ = false;
     bool pendingStart_ = false;
+    bool freed_ = false; // its object is being freed; the scene drops it from its lists in one pass
 };
 
 template <class T>

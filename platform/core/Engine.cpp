@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/core/WorldOrigin.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/Store.h"
 #include "platform/time/Scheduler.h"
@@ -22,7 +23,9 @@ Engine& Engine::get() {
 
 Engine::Engine()
     : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")),
-      templates_(std::make_unique<Scene>("Templates", false)) {}
+      templates_(std::make_unique<Scene>("Templates", false)) {
+    OriginFocus::staticType(); // the engine's own component, known to scene files from the start
+}
 
 void Engine::reset() {
     for (auto* s : services_) s->engineReset();
@@ -31,12 +34,16 @@ void Engine::reset() {
         active_->teardown();
     }
     persistent_->teardown();
+    WorldOrigin::reset();
     Tweener::get().clear();
     Scheduler::get().reset();
     active_ = std::make_unique<Scene>("Untitled");
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad");
     templates_ = std::make_unique<Scene>("Templates", false);
     loads_.clear();
+    indexedDir_.clear();
+    loadingTemplates_.clear();
+    failedTemplates_.clear();
     Time::reset();
     accumulator_ = 0.0;
     quitRequested_ = false;
@@ -59,6 +66,8 @@ void Engine::setActiveScene(std::unique_ptr<Scene> scene) {
         for (auto* s : services_) s->sceneUnloading(*active_);
         active_->teardown();
     }
+    // A new scene starts at its file's coordinates: what survived the load goes back to them too.
+    WorldOrigin::recentre();
     active_ = std::move(scene);
     active_->awaken();
 }
@@ -122,27 +131,97 @@ void Engine::runPendingLoads() {
 
 Scene& Engine::templates() { return *templates_; }
 
-GameObject* Engine::findTemplate(std::string_view name) {
-    for (auto* r : templates_->roots())
-        if (r->name == name) return r;
-    auto file = std::filesystem::path(contentDir_) / "templates" / (std::string(name) + ".json");
-    if (!std::filesystem::exists(file)) {
-        // Templates may be sorted into folders (templates/effects/puff.json); they are named by file.
-        std::error_code ec;
-        file.clear();
-        for (auto it = std::filesystem::recursive_directory_iterator(std::filesystem::path(contentDir_) / "templates", ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->path().filename() == std::string(name) + ".json") file = it->path();
-        if (file.empty()) return nullptr;
+void Engine::indexTemplates() {
+    templateIndex_.clear();
+    indexedDir_ = contentDir_;
+    const auto dir = std::filesystem::path(contentDir_) / "templates";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return;
+    std::vector<std::pair<std::string, std::string>> found;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            found.push_back({it->path().stem().string(), it->path().string()});
     }
+    // Sorted by name, then file, so lookups and messages do not depend on the directory order.
+    std::sort(found.begin(), found.end());
+    for (auto& [stem, file] : found) {
+        if (templateIndex_.empty() || templateIndex_.back().first != stem) templateIndex_.push_back({stem, {}});
+        templateIndex_.back().second.push_back(file);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> Engine::templateFiles(std::vector<std::string>& errors) {
+    indexTemplates();
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& [stem, files] : templateIndex_) {
+        if (files.size() > 1) {
+            std::string all;
+            for (auto& f : files) all += (all.empty() ? "" : ", ") + f;
+            errors.push_back("template \"" + stem + "\" is defined by " + std::to_string(files.size()) +
+                             " files: " + all);
+        }
+        out.push_back({stem, files.front()});
+    }
+    return out;
+}
+
+GameObject* Engine::findTemplate(std::string_view name) {
     std::vector<std::string> errors;
-    GameObject* t = loadTemplateFile(file, *templates_, errors);
+    GameObject* t = findTemplate(name, "template \"" + std::string(name) + "\"", errors);
     if (!t) {
         logLine("Template \"", name, "\" not loaded: ", errors.size(), " error(s)");
         for (auto& e : errors) Log::write(e);
+    }
+    return t;
+}
+
+GameObject* Engine::findTemplate(std::string_view name, const std::string& where, std::vector<std::string>& errors) {
+    for (auto* r : templates_->roots())
+        if (r->name == name) return r;
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
+        std::string chain;
+        for (auto& n : loadingTemplates_) chain += n + " -> ";
+        errors.push_back(where + ": a cycle of templates: " + chain + std::string(name));
         return nullptr;
     }
-    t->name = std::string(name);
+    auto lookup = [&]() -> const std::vector<std::string>* {
+        for (auto& [stem, files] : templateIndex_)
+            if (stem == name) return &files;
+        return nullptr;
+    };
+    if (indexedDir_ != contentDir_) indexTemplates();
+    const std::vector<std::string>* files = lookup();
+    if (!files) {
+        indexTemplates(); // a file may have been added since the last look
+        files = lookup();
+    }
+    if (!files) {
+        errors.push_back(where + ": no template named \"" + std::string(name) + "\" under " +
+                         (std::filesystem::path(contentDir_) / "templates").string());
+        return nullptr;
+    }
+    if (files->size() > 1) {
+        std::string all;
+        for (auto& f : *files) all += (all.empty() ? "" : " and ") + f;
+        errors.push_back(where + ": template \"" + std::string(name) + "\" is defined twice: " + all);
+        return nullptr;
+    }
+    const std::string file = files->front();
+    if (std::find(failedTemplates_.begin(), failedTemplates_.end(), name) != failedTemplates_.end()) {
+        errors.push_back(where + ": template \"" + std::string(name) + "\" (" + file +
+                         ") could not be read (its errors are listed where it was first placed)");
+        return nullptr;
+    }
+    loadingTemplates_.push_back(std::string(name));
+    const size_t before = errors.size();
+    GameObject* t = loadTemplateFile(file, *templates_, errors, std::string(name));
+    loadingTemplates_.pop_back();
+    if (!t) {
+        failedTemplates_.push_back(std::string(name));
+        errors.insert(errors.begin() + long(before),
+                      where + ": template \"" + std::string(name) + "\" (" + file + ") could not be read:");
+    }
     return t;
 }
 
@@ -167,6 +246,7 @@ void Engine::frame(double dt) {
         Scheduler::get().runPhysicsStage();
         Time::setInPhysicsStep(false);
     }
+    WorldOrigin::update();
 
     forEachLiveScene([](Scene& s) { s.flushStarts(); });
     forEachLiveScene([](Scene& s) { s.runUpdate(); });
@@ -189,6 +269,10 @@ void Engine::addService(EngineService* s) {
 }
 
 void Engine::removeService(EngineService* s) { std::erase(services_, s); }
+
+void Engine::originShifted(const glm::vec3& delta) {
+    for (auto* s : services_) s->originShifted(delta);
+}
 
 void Engine::applicationQuit() {
     if (quitDone_) return;

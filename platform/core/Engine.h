@@ -3,13 +3,17 @@
 // into it. One thread. A frame:
 //   input (the driver, before frame()) -> physics steps as the accumulated time asks, each: pending
 //   start steps, every fixedUpdate, services' physicsStep (world step and trigger notifications), tasks
-//   waiting for a physics step -> pending start steps -> every update -> timed tasks, delayed calls,
+//   waiting for a physics step -> the floating origin's shift, when one is due (WorldOrigin.h) ->
+//   pending start steps -> every update -> timed tasks, delayed calls,
 //   tweens -> every lateUpdate -> services' frameEnd -> end-of-frame destroys -> store commit.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 namespace canopy {
 
@@ -24,6 +28,7 @@ public:
     virtual void afterUpdate() {}                // after update, before tasks
     virtual void frameEnd() {}                   // after lateUpdate
     virtual void sceneUnloading(Scene&) {}       // before a scene's objects are torn down
+    virtual void originShifted(const glm::vec3&) {} // the world has moved (WorldOrigin.h)
     virtual void engineReset() {}
 };
 
@@ -53,18 +58,33 @@ public:
     void forEachLiveScene(const std::function<void(Scene&)>& fn);
 
     // Scene files live in <contentDir>/scenes/<name>.json, templates in <contentDir>/templates/.
-    void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
+    void setContentDir(std::string dir) {
+        contentDir_ = std::move(dir);
+        indexedDir_.clear();
+        failedTemplates_.clear();
+    }
     const std::string& contentDir() const { return contentDir_; }
     bool loadScene(std::string_view name); // now; false (logged) when the file is bad
     std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name);
-    // The template library: not live, filled from template files on first use.
+    // The template library: not live, filled from template files on first use. A template is found
+    // by the stem of its file anywhere under <contentDir>/templates/ ("pieces/Piece 07.json" is
+    // "Piece 07"); two files with one stem are an error naming both.
     Scene& templates();
-    GameObject* findTemplate(std::string_view name);
+    GameObject* findTemplate(std::string_view name); // problems are logged
+    // Same, with the problems (unknown name, two files, a cycle of instances, errors in the file)
+    // added to `errors`, the first prefixed by `where` ("Main.json: /objects/3/instance").
+    GameObject* findTemplate(std::string_view name, const std::string& where, std::vector<std::string>& errors);
+    // Every template name under <contentDir>/templates/ with its file, sorted by name; two files with
+    // one stem are reported in `errors`.
+    std::vector<std::pair<std::string, std::string>> templateFiles(std::vector<std::string>& errors);
 
     void markSurvivesSceneLoad(GameObject* o);
 
     // One whole frame of dt seconds of game time.
     void frame(double dt);
+
+    // Tells every service that the world moved (the floating origin calls it).
+    void originShifted(const glm::vec3& delta);
 
     void addService(EngineService* s);
     void removeService(EngineService* s);
@@ -85,6 +105,7 @@ public:
 private:
     Engine();
     void runPendingLoads();
+    void indexTemplates();
     double accumulator_ = 0.0;
     std::unique_ptr<Scene> active_, persistent_, templates_;
     std::vector<EngineService*> services_;
@@ -94,6 +115,11 @@ private:
     };
     std::vector<PendingLoad> loads_;
     std::string contentDir_ = "content";
+    // Template stem -> files with that stem (more than one is an error), built on first use.
+    std::vector<std::pair<std::string, std::vector<std::string>>> templateIndex_;
+    std::string indexedDir_;
+    std::vector<std::string> loadingTemplates_; // the chain of template files being read right now
+    std::vector<std::string> failedTemplates_;  // read once with errors: not read (and reported) again
     int targetFrameRate_ = 60;
     bool quitRequested_ = false;
     int exitCode_ = 0;

@@ -90,6 +90,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     else if (scene_) scene_->roots_.push_back(this);
+    transform_.invalidate();
 
     if (worldPositionStays) {
         transform_.setPosition(wp);

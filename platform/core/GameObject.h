@@ -81,6 +81,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // set when it joins a scene's hierarchy
     bool destroyed_ = false;
+    bool freed_ = false; // left the hierarchy; the scene releases it in one pass
 };
 
 // "Root/child/grandchild" from the scene's roots.

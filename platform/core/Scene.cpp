@@ -221,10 +221,13 @@ void Scene::flushDestroyed() {
         doomedObjects_.clear();
         for (GameObject* o : objs) freeObject(o);
     }
+    releaseFreed();
 }
 
 void Scene::freeObject(GameObject* o) {
-    // Children first go through their steps, then the object leaves its parent and is freed.
+    // Children first go through their steps, then the object leaves its parent. The objects and
+    // their components stay in the scene's lists, marked, until releaseFreed() drops them all in one
+    // pass: freeing a whole scene of thousands of objects one by one would be quadratic.
     std::vector<GameObject*> sub;
     each({o}, [&](GameObject* x) { sub.push_back(x); });
     for (auto* x : sub)
@@ -237,7 +240,7 @@ void Scene::freeObject(GameObject* o) {
             Scheduler::get().stopAll(c.get());
             Scheduler::get().cancelInvokes(c.get());
             Tweener::get().forget(c.get());
-            unregisterComponent(c.get());
+            c->freed_ = true;
         }
     for (auto* x : sub) Tweener::get().forget(x);
     if (o->parent_) {
@@ -247,10 +250,20 @@ void Scene::freeObject(GameObject* o) {
     } else {
         detachRoot(o);
     }
-    for (auto* x : sub) {
-        auto it = std::find_if(owned_.begin(), owned_.end(), [x](auto& p) { return p.get() == x; });
-        if (it != owned_.end()) owned_.erase(it);
-    }
+    for (auto* x : sub) x->freed_ = true;
+    hasFreed_ = true;
+}
+
+void Scene::releaseFreed() {
+    if (!hasFreed_) return;
+    hasFreed_ = false;
+    auto freed = [](Component* c) { return c->freed_; };
+    std::erase_if(all_, freed);
+    std::erase_if(updaters_, freed);
+    std::erase_if(fixedUpdaters_, freed);
+    std::erase_if(lateUpdaters_, freed);
+    std::erase_if(pendingStart_, freed);
+    std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return o->freed_; });
 }
 
 void Scene::detachRoot(GameObject* o) {
@@ -263,6 +276,17 @@ void Scene::teardown() {
         destroy(r);
     }
     flushDestroyed();
+}
+
+void Scene::moveRoots(const glm::vec3& delta) {
+    for (GameObject* r : roots_) r->transform().localPosition += delta;
+}
+
+void Scene::notifyOriginShift(const glm::vec3& delta) {
+    // By index over the size at entry: a component may create objects from its callback.
+    const size_t n = all_.size();
+    for (size_t i = 0; i < n && i < all_.size(); ++i)
+        if (!all_[i]->destroyed_) all_[i]->onOriginShift(delta);
 }
 
 void Scene::moveRootTo(GameObject* root, Scene& other) {
@@ -290,7 +314,8 @@ void Scene::moveRootTo(GameObject* root, Scene& other) {
 
 // ---- copies ----
 
-GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const glm::vec3* pos, const glm::quat* rot) {
+GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const glm::vec3* pos, const glm::quat* rot,
+                             bool markClone) {
     Scene& dst = *this;
     CopyContext ctx;
     std::vector<std::pair<const Component*, Component*>> comps;
@@ -299,7 +324,7 @@ GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const gl
     for (auto& [s, d] : comps)
         for (const TypeInfo* t = &s->type(); t; t = t->base)
             for (auto& f : t->fields) f.copy(s, d, ctx);
-    root->name += "(Clone)";
+    if (markClone) root->name += "(Clone)";
     // Attach, then bring the copy alive in one go: every creation step before any start step.
     if (parent) {
         root->parent_ = parent;

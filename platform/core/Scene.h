@@ -61,9 +61,15 @@ public:
     void runLateUpdate();
     void runApplicationQuit();
 
-    // The copy behind instantiate(): placed (when pos/rot are given) before it comes alive.
+    // The copy behind instantiate(): placed (when pos/rot are given) before it comes alive. The
+    // loader places templates with markClone false: the copy keeps the original's root name.
     GameObject* cloneInto(const GameObject& src, GameObject* parent, const glm::vec3* pos = nullptr,
-                          const glm::quat* rot = nullptr);
+                          const glm::quat* rot = nullptr, bool markClone = true);
+
+    // The floating origin's move (WorldOrigin.h): every root object by delta, then every component's
+    // onOriginShift.
+    void moveRoots(const glm::vec3& delta);
+    void notifyOriginShift(const glm::vec3& delta);
 
     // Moves a root object and its subtree into another scene (survive-scene-load).
     void moveRootTo(GameObject* root, Scene& other);
@@ -80,6 +86,7 @@ private:
     void queueStart(Component* c);
     void detachRoot(GameObject* o);
     void freeObject(GameObject* o);
+    void releaseFreed(); // drops what freeObject marked from every list, in one pass each
 
     std::string name_;
     bool live_;
@@ -89,6 +96,7 @@ private:
     std::vector<Component*> pendingStart_, startBatch_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
+    bool hasFreed_ = false;
 };
 
 // Copies an object with its whole subtree into a scene: every component with its fields; references

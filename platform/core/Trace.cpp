@@ -37,8 +37,10 @@ void Trace::writeFrameFields(nlohmann::ordered_json& frame) {
     for (FrameFields f : frameFields()) f(frame);
 }
 
-double Trace::round3(float v) {
-    const double r = std::round(double(v) * 1000.0) / 1000.0;
+double Trace::round3(float v) { return round3(double(v)); }
+
+double Trace::round3(double v) {
+    const double r = std::round(v * 1000.0) / 1000.0;
     return r == 0.0 ? 0.0 : r;
 }
 

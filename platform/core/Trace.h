@@ -29,6 +29,7 @@ public:
     static void writeFrameFields(nlohmann::ordered_json& frame);
     // A float rounded to three decimals for the trace, with no negative zero.
     static double round3(float v);
+    static double round3(double v); // absolute distances along the track are doubles
 };
 
 } // namespace canopy

@@ -7,26 +7,55 @@
 
 namespace canopy {
 
+namespace {
+Transform::ChangeHook changeHook = nullptr;
+}
+
+void Transform::setChangeHook(ChangeHook hook) { changeHook = hook; }
+
 Transform* Transform::parent() const {
     GameObject* p = owner_ ? owner_->parent() : nullptr;
     return p ? &p->transform() : nullptr;
 }
 
 glm::mat4 Transform::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition) * glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition.get()) * glm::mat4_cast(localRotation.get());
+    return glm::scale(m, localScale.get());
 }
 
-glm::mat4 Transform::localToWorld() const {
+// The same products, in the same order, as walking the parent chain on every query would give.
+void Transform::rebuild() const {
     const Transform* p = parent();
-    return p ? p->localToWorld() * localMatrix() : localMatrix();
+    if (p) {
+        p->refresh();
+        world_ = p->world_ * localMatrix();
+        worldRotation_ = p->worldRotation_ * localRotation.get();
+        worldScale_ = p->worldScale_ * localScale.get();
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation.get();
+        worldScale_ = localScale.get();
+    }
+    dirty_ = false;
+    inverseValid_ = false;
 }
 
-glm::mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+void Transform::invalidate() {
+    // Clean implies clean ancestors, so a dirty transform's subtree is dirty already.
+    if (dirty_) return;
+    dirty_ = true;
+    if (watchers_ && changeHook) changeHook(*this);
+    if (owner_)
+        for (GameObject* ch : owner_->children()) ch->transform().invalidate();
+}
 
-glm::vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? glm::vec3(p->localToWorld() * glm::vec4(localPosition, 1.f)) : localPosition;
+const glm::mat4& Transform::worldToLocal() const {
+    refresh();
+    if (!inverseValid_) {
+        inverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return inverse_;
 }
 
 void Transform::setPosition(const glm::vec3& world) {
@@ -34,19 +63,9 @@ void Transform::setPosition(const glm::vec3& world) {
     localPosition = p ? glm::vec3(p->worldToLocal() * glm::vec4(world, 1.f)) : world;
 }
 
-glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
-}
-
 void Transform::setRotation(const glm::quat& world) {
     const Transform* p = parent();
     localRotation = p ? glm::inverse(p->rotation()) * world : world;
-}
-
-glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale : localScale;
 }
 
 glm::vec3 Transform::eulerAngles() const { return glm::degrees(glm::eulerAngles(rotation())); }

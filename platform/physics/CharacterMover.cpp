@@ -38,6 +38,23 @@ bool blocks(const btCollisionObject* o, const GameObject* self) {
     return g != self && !g->isChildOf(self);
 }
 
+// A sweep that grazes the edge where two boxes meet (ground tiles laid end to end or side by side)
+// reports a normal a degree or two off the faces', which would lift the mover or hold it back at
+// every joint. Against a box, a normal within a few degrees of one of its face normals is that face's.
+glm::vec3 trueNormal(const btCollisionObject* o, const glm::vec3& n) {
+    const Collider* c = colliderOf(o);
+    if (!c || c->shape() != Collider::Shape::Box) return n;
+    constexpr float kSnapCos = 0.9962f; // 5 degrees
+    const btMatrix3x3& basis = o->getWorldTransform().getBasis();
+    for (int i = 0; i < 3; ++i) {
+        const glm::vec3 axis = glm::normalize(toGlm(basis.getColumn(i)));
+        const float d = glm::dot(n, axis);
+        if (d >= kSnapCos) return axis;
+        if (d <= -kSnapCos) return -axis;
+    }
+    return n;
+}
+
 // Closest solid surface the swept capsule runs into. Surfaces it moves along or away from (a floor
 // under a sideways move, a wall it is sliding off) do not stop it.
 struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
@@ -49,11 +66,13 @@ struct SweepHit : btCollisionWorld::ClosestConvexResultCallback {
         return blocks(static_cast<const btCollisionObject*>(p->m_clientObject), self);
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 raw = normalInWorldSpace
+                                  ? r.m_hitNormalLocal
+                                  : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = toBt(trueNormal(r.m_hitCollisionObject, glm::normalize(toGlm(raw))));
         if (n.dot(dir) > btScalar(-1e-5)) return m_closestHitFraction;
-        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        r.m_hitNormalLocal = n;
+        return ClosestConvexResultCallback::addSingleResult(r, true);
     }
 };
 

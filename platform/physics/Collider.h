@@ -7,7 +7,9 @@
 // once, with an exit to both sides (see PhysicsWorld.h).
 //
 // Geometry is read from the fields on every use: changing size, radius, height or center takes effect
-// for bounds() at once and for the collision world at the next physics step or query.
+// for bounds() at once, and for the collision world at the next physics step; for the colliders of a
+// moving body (the runner's roll), for a collider just added and for one whose object moved, also at
+// the next query or move.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -103,6 +103,7 @@ struct ColliderBody {
     bool moving = false;
     bool solidOnly = false;    // the mover: never a trigger, whatever isTrigger says
     bool reportedBadShape = false;
+    bool queued = false;       // on the world's list of colliders whose object moved
     glm::mat4 matrix{0.f};
     glm::vec4 dims{-1.f};      // world sizes the Bullet shape was last given
     Collider::LocalShape local;

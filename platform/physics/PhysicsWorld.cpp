@@ -81,6 +81,20 @@ void prewarm(btCollisionWorld& world) {
     world.performDiscreteCollisionDetection();
     for (auto& o : objects) world.removeCollisionObject(&o);
 }
+
+// A collider never reports against its own object or one inside it (the runner's trigger capsule
+// sits inside its mover): such pairs skip the narrowphase altogether instead of being computed
+// every step and then dropped. Decided pair by pair, so a re-parented object is judged anew.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const Collider* a = colliderOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+    const Collider* b = colliderOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+    if (a && b) {
+        const GameObject* oa = a->gameObject();
+        const GameObject* ob = b->gameObject();
+        if (oa == ob || oa->isChildOf(ob) || ob->isChildOf(oa)) return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -90,6 +104,7 @@ struct PhysicsWorld::Impl {
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
     Impl() {
+        dispatcher.setNearCallback(&nearCallback);
         world.setForceUpdateAllAabbs(false);
         world.getCollisionObjectArray().reserve(int(kReserveColliders));
         prewarm(world);
@@ -109,29 +124,42 @@ PhysicsWorld::PhysicsWorld() {
     installBulletAllocator(); // before Bullet allocates anything
     impl_ = std::make_unique<Impl>();
     colliders_.reserve(kReserveColliders);
+    queued_.reserve(kReserveColliders);
+    moving_.reserve(64);
+    kinematic_.reserve(64);
     bodies_.reserve(64);
     movers_.reserve(16);
     pairs_.reserve(kReserveContacts);
     entering_.reserve(kReserveContacts);
     queue_.reserve(kReserveContacts);
     worldAlive = true;
+    Transform::setChangeHook(&PhysicsWorld::transformChanged);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     clearAll(); // every object leaves the Bullet world before it is destroyed
     impl_.reset();
     worldAlive = false;
+    Transform::setChangeHook(nullptr);
 }
 
-void PhysicsWorld::install() { Engine::get().addService(this); }
+void PhysicsWorld::install() {
+    Engine::get().addService(this);
+    Transform::setChangeHook(&PhysicsWorld::transformChanged);
+}
 
 void PhysicsWorld::clearAll() {
     for (Collider* c : colliders_) {
         ColliderBody& b = Access::body(*c);
         impl_->world.removeCollisionObject(&b.object);
         b.index = -1;
+        b.queued = false;
+        c->transform().unwatch();
     }
     colliders_.clear();
+    queued_.clear();
+    moving_.clear();
+    kinematic_.clear();
     bodies_.clear();
     movers_.clear();
     pairs_.clear();
@@ -158,23 +186,34 @@ void PhysicsWorld::sceneUnloading(Scene& scene) {
     std::erase_if(movers_, [&](CharacterMover* m) { return m->gameObject()->scene() == &scene; });
 }
 
+// Every object moved by the same exact amount: the collision world follows at once, so queries and
+// contacts never see half a world.
+void PhysicsWorld::originShifted(const glm::vec3&) { syncTransforms(); }
+
 // ---- membership ----
 
 void PhysicsWorld::addCollider(Collider* c) {
     ColliderBody& b = Access::body(*c);
     if (b.index >= 0) return;
     b.synced = false;
+    c->transform().watch();
     syncCollider(c); // shape, placement, trigger and moving flags, while still outside the world
     b.group = groupFor(b.moving, b.trigger);
     impl_->world.addCollisionObject(&b.object, b.group, maskFor(b.group));
     b.index = int(colliders_.size());
     colliders_.push_back(c);
+    if (b.moving) moving_.push_back(c);
+    // Code that adds a collider usually sets its size next: read the fields again at the next sync.
+    queue(c);
 }
 
 void PhysicsWorld::detach(Collider* c) {
     ColliderBody& b = Access::body(*c);
     if (b.index < 0) return;
     impl_->world.removeCollisionObject(&b.object);
+    c->transform().unwatch();
+    unqueue(c);
+    if (b.moving) std::erase(moving_, c);
     Collider* last = colliders_.back();
     colliders_[size_t(b.index)] = last;
     Access::body(*last).index = b.index;
@@ -196,13 +235,70 @@ void PhysicsWorld::forgetCollider(Collider* c) {
 }
 
 void PhysicsWorld::addBody(Rigidbody* r) {
-    if (std::find(bodies_.begin(), bodies_.end(), r) == bodies_.end()) bodies_.push_back(r);
+    if (std::find(bodies_.begin(), bodies_.end(), r) != bodies_.end()) return;
+    bodies_.push_back(r);
+    kinematic_.push_back(r->isKinematic);
+    queueSubtree(r->gameObject());
 }
-void PhysicsWorld::removeBody(Rigidbody* r) { std::erase(bodies_, r); }
+void PhysicsWorld::removeBody(Rigidbody* r) {
+    auto it = std::find(bodies_.begin(), bodies_.end(), r);
+    if (it == bodies_.end()) return;
+    kinematic_.erase(kinematic_.begin() + (it - bodies_.begin()));
+    bodies_.erase(it);
+    queueSubtree(r->gameObject());
+}
 void PhysicsWorld::addMover(CharacterMover* m) {
-    if (std::find(movers_.begin(), movers_.end(), m) == movers_.end()) movers_.push_back(m);
+    if (std::find(movers_.begin(), movers_.end(), m) != movers_.end()) return;
+    movers_.push_back(m);
+    queueSubtree(m->gameObject());
 }
-void PhysicsWorld::removeMover(CharacterMover* m) { std::erase(movers_, m); }
+void PhysicsWorld::removeMover(CharacterMover* m) {
+    if (std::erase(movers_, m)) queueSubtree(m->gameObject());
+}
+
+// A body turned kinematic or back changes which colliders move.
+void PhysicsWorld::checkBodies() {
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        if (bool(kinematic_[i]) != bodies_[i]->isKinematic) {
+            kinematic_[i] = bodies_[i]->isKinematic;
+            queueSubtree(bodies_[i]->gameObject());
+        }
+}
+
+// ---- watching ----
+
+void PhysicsWorld::transformChanged(Transform& t) {
+    if (!worldAlive) return;
+    PhysicsWorld& w = get();
+    for (auto& comp : t.gameObject()->components()) {
+        if (!comp->type().isA(Collider::staticType())) continue;
+        auto* c = static_cast<Collider*>(comp.get());
+        if (Access::body(*c).index >= 0) w.queue(c);
+    }
+}
+
+void PhysicsWorld::queue(Collider* c) {
+    ColliderBody& b = Access::body(*c);
+    if (b.queued) return;
+    b.queued = true;
+    queued_.push_back(c);
+}
+
+// A body or mover came or went: the colliders below it may have started or stopped moving.
+void PhysicsWorld::queueSubtree(GameObject* o) {
+    if (!o) return;
+    for (auto& comp : o->components())
+        if (comp->type().isA(Collider::staticType()) && Access::body(static_cast<Collider&>(*comp)).index >= 0)
+            queue(static_cast<Collider*>(comp.get()));
+    for (GameObject* ch : o->children()) queueSubtree(ch);
+}
+
+void PhysicsWorld::unqueue(Collider* c) {
+    ColliderBody& b = Access::body(*c);
+    if (!b.queued) return;
+    b.queued = false;
+    std::erase(queued_, c);
+}
 
 bool PhysicsWorld::isMoving(const Collider* c) const {
     for (const GameObject* o = c->gameObject(); o; o = o->parent()) {
@@ -264,7 +360,12 @@ void PhysicsWorld::syncCollider(Collider* c) {
         b.object.setCollisionFlags(trigger ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE
                                            : flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE);
     }
-    b.moving = isMoving(c);
+    const bool moving = isMoving(c);
+    if (b.index >= 0 && moving != b.moving) {
+        if (moving) moving_.push_back(c);
+        else std::erase(moving_, c);
+    }
+    b.moving = moving;
     b.synced = true;
     if (b.index < 0) return;
     const int group = groupFor(b.moving, b.trigger);
@@ -280,14 +381,31 @@ void PhysicsWorld::syncCollider(Collider* c) {
 }
 
 void PhysicsWorld::syncTransforms() {
-    for (size_t i = 0; i < colliders_.size(); ++i) syncCollider(colliders_[i]);
+    for (Collider* c : queued_) {
+        Access::body(*c).queued = false;
+        syncCollider(c);
+    }
+    queued_.clear();
+    // The runner's roll resizes its colliders between moves; moving bodies are few.
+    for (size_t i = 0; i < moving_.size(); ++i) {
+        Collider* c = moving_[i];
+        const ColliderBody& b = Access::body(*c);
+        if ((c->isTrigger && !b.solidOnly) != b.trigger || !(c->localShape() == b.local)) syncCollider(c);
+    }
 }
 
 // ---- the step ----
 
 void PhysicsWorld::physicsStep(float) {
     ++step_;
+    checkBodies();
     syncTransforms();
+    // The fields of every collider.
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider* c = colliders_[i];
+        const ColliderBody& b = Access::body(*c);
+        if ((c->isTrigger && !b.solidOnly) != b.trigger || !(c->localShape() == b.local)) syncCollider(c);
+    }
     btCollisionWorld& world = impl_->world;
     world.computeOverlappingPairs();
     // Bullet keeps contact points from step to step (for a solver we do not have) and lets them linger

@@ -5,7 +5,10 @@
 //
 // Each physics step:
 //  1. sync: colliders whose object moved, turned or was scaled (lossy scale scales the shape), or whose
-//     fields changed, are updated in Bullet with their bounding boxes;
+//     fields changed, are updated in Bullet with their bounding boxes. The world watches its
+//     colliders' transforms (Transform.h): a collider is queued the moment its object or an ancestor
+//     changes, and only queued ones are updated, so thousands of resting track objects cost nothing;
+//     the fields (sizes, center, isTrigger) are compared once a step;
 //  2. Bullet finds the overlapping pairs and runs the narrowphase on them;
 //  3. the touching pairs are compared with those of the previous step, giving exits and enters;
 //  4. only then are they delivered: onTriggerEnter/onTriggerExit(Collider* other) of every component of
@@ -44,6 +47,8 @@ class Collider;
 class Rigidbody;
 class CharacterMover;
 class Scene;
+class Transform;
+class GameObject;
 
 class PhysicsWorld : public EngineService {
 public:
@@ -57,9 +62,12 @@ public:
     void physicsStep(float dt) override;
     void sceneUnloading(Scene& scene) override;
     void engineReset() override;
+    void originShifted(const glm::vec3& delta) override;
 
-    // Brings the collision world up to date with the objects and fields as they are now. The physics
-    // step, the mover and the ray queries call it themselves.
+    // Brings the collision world up to date with the objects as they are now: every collider whose
+    // transform changed, and the fields of the colliders of moving bodies (the runner's roll). The
+    // physics step, the mover and the ray queries call it themselves. The fields of static colliders
+    // are read when they enter the world, when their object moves and at every physics step.
     void syncTransforms();
 
     std::size_t colliderCount() const { return colliders_.size(); }
@@ -98,6 +106,11 @@ private:
     };
 
     void syncCollider(Collider* c);
+    static void transformChanged(Transform& t);
+    void queue(Collider* c);
+    void unqueue(Collider* c);
+    void checkBodies();
+    void queueSubtree(GameObject* o);
     bool isMoving(const Collider* c) const;
     void detach(Collider* c);
     void endContactsOf(Collider* c, bool deliver);
@@ -110,6 +123,9 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Rigidbody*> bodies_;
     std::vector<CharacterMover*> movers_;
+    std::vector<Collider*> queued_;  // transforms changed since their last sync
+    std::vector<Collider*> moving_;  // colliders of moving bodies: fields checked at every sync
+    std::vector<char> kinematic_;    // bodies_' isKinematic as last seen
     std::vector<Pair> pairs_;
     std::vector<Event> entering_; // enters found by the current step
     std::vector<Event> queue_;    // deliveries in order; appended to while being delivered

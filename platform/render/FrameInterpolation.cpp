@@ -1,5 +1,7 @@
 #include "platform/render/FrameInterpolation.h"
 
+#include "platform/render/Particles.h"
+
 #include <algorithm>
 
 #include <glm/geometric.hpp>
@@ -87,6 +89,11 @@ void FrameInterpolation::clearHistory() {
         m->stepped_ = false;
         m->offset_ = glm::vec3(0.f);
     }
+}
+
+void FrameInterpolation::originShifted(const glm::vec3& delta) {
+    onOriginShift(delta);
+    ParticleSystem::get().shift(delta);
 }
 
 void FrameInterpolation::onOriginShift(const glm::vec3& delta) {

@@ -66,6 +66,9 @@ public:
     // The whole world moved by delta (floating origin): the remembered positions move with it, so
     // nothing is drawn as a jump.
     void onOriginShift(const glm::vec3& delta);
+    // As an engine service: the world moved. The remembered positions and the live effect particles
+    // move with it.
+    void originShifted(const glm::vec3& delta) override;
     // Forgets the remembered positions: every object is drawn where it stands until it steps again.
     void clearHistory();
 

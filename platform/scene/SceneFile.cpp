@@ -40,6 +40,7 @@ public:
         pending_.push_back({std::move(name), true, std::move(done), where()});
     }
     void push(std::string_view key) override { path_.emplace_back(key); }
+    std::vector<std::string>& errors() { return errors_; }
     void pop() override { path_.pop_back(); }
 
     // References resolve against this file's objects; a template file's paths start at its root.
@@ -49,8 +50,7 @@ public:
             auto p = pending_[i];
             GameObject* o = nullptr;
             if (p.isTemplate) {
-                o = Engine::get().findTemplate(p.path);
-                if (!o) errors_.push_back(p.where + ": no template named \"" + p.path + "\"");
+                o = Engine::get().findTemplate(p.path, p.where, errors_);
             } else {
                 o = scene_.findPath(p.path);
                 if (!o) errors_.push_back(p.where + ": no object at path \"" + p.path + "\"");
@@ -80,14 +80,208 @@ struct Scope {
     ~Scope() { ctx.pop(); }
 };
 
-bool readVec3(const json& v, glm::vec3& out, FileContext& ctx) {
-    FieldTraits<glm::vec3>::load(v, out, ctx);
-    return true;
+// The value read, or `current` where it is not valid.
+glm::vec3 readVec3(const json& v, glm::vec3 current, FileContext& ctx) {
+    FieldTraits<glm::vec3>::load(v, current, ctx);
+    return current;
+}
+glm::quat readQuat(const json& v, glm::quat current, FileContext& ctx) {
+    FieldTraits<glm::quat>::load(v, current, ctx);
+    return current;
+}
+
+void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ctx);
+
+// `"components": [...]` of an object or an instance: each is added to `o`.
+void readComponents(const json& v, GameObject* o, FileContext& ctx) {
+    if (!v.is_array()) {
+        ctx.error("expected a list of components");
+        return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        Scope si(ctx, std::to_string(i));
+        const json& c = v[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+            ctx.error("expected a component {\"type\": name, field: value, ...}");
+            continue;
+        }
+        const std::string tn = c["type"].get<std::string>();
+        const TypeInfo* t = Registry::find(tn);
+        if (!t || !t->create) {
+            Scope st(ctx, "type");
+            ctx.error(t ? "component type \"" + tn + "\" is abstract" : "unknown component type \"" + tn + "\"");
+            continue;
+        }
+        Component* comp = o->addComponent(*t);
+        for (auto f = c.begin(); f != c.end(); ++f) {
+            if (f.key() == "type") continue;
+            Scope sf(ctx, f.key());
+            if (f.key() == "enabled") {
+                if (f.value().is_boolean()) comp->setEnabled(f.value().get<bool>());
+                else ctx.error("expected true or false");
+                continue;
+            }
+            const FieldInfo* fi = t->findField(f.key());
+            if (!fi) {
+                ctx.error("\"" + tn + "\" has no field \"" + f.key() + "\"");
+                continue;
+            }
+            try {
+                fi->load(comp, f.value(), ctx);
+            } catch (const json::exception& e) {
+                ctx.error(std::string("cannot be read (") + e.what() + ")");
+            }
+        }
+    }
+}
+
+void readChildren(const json& v, Scene& scene, GameObject* o, FileContext& ctx) {
+    if (!v.is_array()) {
+        ctx.error("expected a list of objects");
+        return;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        Scope si(ctx, std::to_string(i));
+        readObject(v[i], scene, o, ctx);
+    }
+}
+
+// One entry of "set": {"path": "trunk", "component": "MeshRenderer", "field": "colour", "value": ...}.
+// The path is below the instance root ("" is the root); the first component of the type there gets
+// the value, read exactly as the field would be read in a component description.
+void readOverride(const json& e, GameObject* root, const std::string& templateName, FileContext& ctx) {
+    if (!e.is_object()) {
+        ctx.error("expected {\"path\": ..., \"component\": ..., \"field\": ..., \"value\": ...}");
+        return;
+    }
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (it.key() != "path" && it.key() != "component" && it.key() != "field" && it.key() != "value") {
+            Scope s(ctx, it.key());
+            ctx.error("unknown key (expected path, component, field, value)");
+        }
+    auto text = [&](const char* key, std::string& out, bool required) {
+        if (!e.contains(key)) {
+            if (required) ctx.error(std::string("expected \"") + key + "\": a text");
+            return !required;
+        }
+        Scope s(ctx, key);
+        if (!e[key].is_string()) {
+            ctx.error("expected a text");
+            return false;
+        }
+        out = e[key].get<std::string>();
+        return true;
+    };
+    std::string path, typeName, fieldName;
+    const bool ok = text("path", path, false) & text("component", typeName, true) & text("field", fieldName, true);
+    if (!ok) return;
+    if (!e.contains("value")) {
+        ctx.error("expected \"value\"");
+        return;
+    }
+    GameObject* target = path.empty() ? root : root->find(path);
+    if (!target) {
+        Scope s(ctx, "path");
+        ctx.error("no object at \"" + path + "\" inside template \"" + templateName + "\"");
+        return;
+    }
+    const TypeInfo* t = Registry::find(typeName);
+    Component* comp = nullptr;
+    if (t)
+        for (auto& c : target->components())
+            if (c->type().isA(*t)) {
+                comp = c.get();
+                break;
+            }
+    if (!comp) {
+        Scope s(ctx, "component");
+        ctx.error(!t ? "unknown component type \"" + typeName + "\""
+                     : "\"" + (path.empty() ? root->name : path) + "\" has no \"" + typeName + "\" component");
+        return;
+    }
+    const FieldInfo* fi = fieldName == "enabled" ? nullptr : comp->type().findField(fieldName);
+    if (!fi && fieldName != "enabled") {
+        Scope s(ctx, "field");
+        ctx.error("\"" + comp->type().name + "\" has no field \"" + fieldName + "\"");
+        return;
+    }
+    Scope sv(ctx, "value");
+    if (!fi) {
+        if (e["value"].is_boolean()) comp->setEnabled(e["value"].get<bool>());
+        else ctx.error("expected true or false");
+        return;
+    }
+    try {
+        fi->load(comp, e["value"], ctx);
+    } catch (const json::exception& ex) {
+        ctx.error(std::string("cannot be read (") + ex.what() + ")");
+    }
+}
+
+// {"instance": "PalmTree", ...}: the template's whole tree, copied in place, then adjusted.
+void readInstance(const json& j, Scene& scene, GameObject* parent, FileContext& ctx) {
+    std::string templateName;
+    GameObject* copy = nullptr;
+    {
+        Scope s(ctx, "instance");
+        if (!j["instance"].is_string() || j["instance"].get<std::string>().empty()) {
+            ctx.error("expected the name of a template");
+        } else {
+            templateName = j["instance"].get<std::string>();
+            if (GameObject* t = Engine::get().findTemplate(templateName, ctx.where(), ctx.errors()))
+                copy = scene.cloneInto(*t, parent, nullptr, nullptr, false);
+        }
+    }
+    // A stand-in keeps the rest of the entry readable, so one run reports every problem.
+    if (!copy) copy = scene.createObject(templateName.empty() ? "(unknown template)" : templateName, parent);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const json& v = it.value();
+        if (k == "instance" || k == "set") continue;
+        Scope s(ctx, k);
+        if (k == "name") {
+            if (v.is_string()) copy->name = v.get<std::string>();
+            else ctx.error("expected a text");
+        } else if (k == "active") {
+            if (v.is_boolean()) copy->setActive(v.get<bool>());
+            else ctx.error("expected true or false");
+        } else if (k == "position") {
+            copy->transform().localPosition = readVec3(v, copy->transform().localPosition, ctx);
+        } else if (k == "rotation") {
+            copy->transform().localRotation = readQuat(v, copy->transform().localRotation, ctx);
+        } else if (k == "scale") {
+            copy->transform().localScale = readVec3(v, copy->transform().localScale, ctx);
+        } else if (k == "components") {
+            readComponents(v, copy, ctx);
+        } else if (k == "children") {
+            readChildren(v, scene, copy, ctx);
+        } else {
+            ctx.error("unknown instance key (expected instance, name, active, position, rotation, scale, set, "
+                      "components, children)");
+        }
+    }
+    // Overrides last, so they may also reach the children the entry appends.
+    if (j.contains("set")) {
+        Scope s(ctx, "set");
+        const json& v = j["set"];
+        if (!v.is_array()) {
+            ctx.error("expected a list of overrides");
+        } else if (!templateName.empty()) {
+            for (size_t i = 0; i < v.size(); ++i) {
+                Scope si(ctx, std::to_string(i));
+                readOverride(v[i], copy, templateName, ctx);
+            }
+        }
+    }
 }
 
 void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ctx) {
     if (!j.is_object()) {
         ctx.error("expected an object description {\"name\": ..., \"components\": [...], \"children\": [...]}");
+        return;
+    }
+    if (j.contains("instance")) {
+        readInstance(j, scene, parent, ctx);
         return;
     }
     std::string name;
@@ -113,63 +307,18 @@ void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ct
             if (v.is_boolean()) o->setActive(v.get<bool>());
             else ctx.error("expected true or false");
         } else if (k == "position") {
-            readVec3(v, o->transform().localPosition, ctx);
+            o->transform().localPosition = readVec3(v, o->transform().localPosition, ctx);
         } else if (k == "rotation") {
-            FieldTraits<glm::quat>::load(v, o->transform().localRotation, ctx);
+            o->transform().localRotation = readQuat(v, o->transform().localRotation, ctx);
         } else if (k == "scale") {
-            readVec3(v, o->transform().localScale, ctx);
+            o->transform().localScale = readVec3(v, o->transform().localScale, ctx);
         } else if (k == "components") {
-            if (!v.is_array()) {
-                ctx.error("expected a list of components");
-                continue;
-            }
-            for (size_t i = 0; i < v.size(); ++i) {
-                Scope si(ctx, std::to_string(i));
-                const json& c = v[i];
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-                    ctx.error("expected a component {\"type\": name, field: value, ...}");
-                    continue;
-                }
-                const std::string tn = c["type"].get<std::string>();
-                const TypeInfo* t = Registry::find(tn);
-                if (!t || !t->create) {
-                    Scope st(ctx, "type");
-                    ctx.error(t ? "component type \"" + tn + "\" is abstract" : "unknown component type \"" + tn + "\"");
-                    continue;
-                }
-                Component* comp = o->addComponent(*t);
-                for (auto f = c.begin(); f != c.end(); ++f) {
-                    if (f.key() == "type") continue;
-                    Scope sf(ctx, f.key());
-                    if (f.key() == "enabled") {
-                        if (f.value().is_boolean()) comp->setEnabled(f.value().get<bool>());
-                        else ctx.error("expected true or false");
-                        continue;
-                    }
-                    const FieldInfo* fi = t->findField(f.key());
-                    if (!fi) {
-                        ctx.error("\"" + tn + "\" has no field \"" + f.key() + "\"");
-                        continue;
-                    }
-                    try {
-                        fi->load(comp, f.value(), ctx);
-                    } catch (const json::exception& e) {
-                        ctx.error(std::string("cannot be read (") + e.what() + ")");
-                    }
-                }
-            }
+            readComponents(v, o, ctx);
         } else if (k == "children") {
-            if (!v.is_array()) {
-                ctx.error("expected a list of objects");
-                continue;
-            }
-            for (size_t i = 0; i < v.size(); ++i) {
-                Scope si(ctx, std::to_string(i));
-                readObject(v[i], scene, o, ctx);
-            }
+            readChildren(v, scene, o, ctx);
         } else {
             ctx.error("unknown object key (expected name, tag, layer, active, position, rotation, scale, "
-                      "components, children)");
+                      "components, children, or instance)");
         }
     }
 }
@@ -234,7 +383,8 @@ SceneLoadResult loadSceneFile(const std::filesystem::path& file, const std::stri
     return loadSceneText(text, file.string(), sceneName);
 }
 
-GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, std::vector<std::string>& errors) {
+GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, std::vector<std::string>& errors,
+                             const std::string& name) {
     std::string text;
     if (!readText(file, text, errors)) return nullptr;
     json j;
@@ -259,6 +409,7 @@ GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, 
     }
     if (errors.size() != before || scratch.roots().empty()) return nullptr;
     GameObject* root = scratch.roots().front();
+    if (!name.empty()) root->name = name;
     scratch.moveRootTo(root, library);
     return root;
 }

@@ -26,6 +26,8 @@ SceneLoadResult loadSceneFile(const std::filesystem::path& file, const std::stri
 SceneLoadResult loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName);
 
 // Reads a template file ({"object": {...}}) into `library` and returns its root, or null with errors.
-GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, std::vector<std::string>& errors);
+// The root is renamed `name` when one is given (the library finds templates by name).
+GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, std::vector<std::string>& errors,
+                             const std::string& name = "");
 
 } // namespace canopy

@@ -84,7 +84,7 @@ TweenId Tweener::scaleTo(GameObject* o, glm::vec3 target, float duration, Ease e
 TweenId Tweener::rotateTo(GameObject* o, glm::vec3 euler, float duration, Ease ease, Component* cb,
                           std::string_view onComplete) {
     if (!o) return {};
-    const glm::vec3 from = glm::degrees(glm::eulerAngles(o->transform().localRotation));
+    const glm::vec3 from = glm::degrees(glm::eulerAngles(o->transform().localRotation.get()));
     return objectTween(Kind::Rotate, o, from, euler, duration, ease, cb, onComplete);
 }
 
@@ -157,6 +157,16 @@ void Tweener::update(float dt) {
                     logLine("Tween completion ", op->name, " failed: ", ex.what());
                 }
             }
+        }
+    }
+}
+
+void Tweener::shiftOrigin(const glm::vec3& delta) {
+    for (Tween& t : tweens_) {
+        if (!t.live || !t.object) continue;
+        if (t.kind == Kind::Move || (t.kind == Kind::MoveLocal && !t.object->parent())) {
+            t.from += delta;
+            t.to += delta;
         }
     }
 }

@@ -46,6 +46,9 @@ public:
     size_t count() const;
 
     void update(float dt);
+    // The floating origin moved the world: world-space moves (and local moves of root objects) keep
+    // their course.
+    void shiftOrigin(const glm::vec3& delta);
     void forget(const GameObject* o);   // the object is being freed
     void forget(const Component* c);
     void clear();

@@ -29,12 +29,12 @@ TEST(GroundShadowTest, SitsOnTheGroundBelowAndShrinksWithHeight) {
     test::frames(1);
     EXPECT_NEAR(disc->transform().position().x, 3.f, 1e-4f);
     EXPECT_NEAR(disc->transform().position().y, 2.04f, 1e-3f);
-    EXPECT_NEAR(disc->transform().localScale.x, shadow->size, 1e-4f);
+    EXPECT_NEAR(disc->transform().localScale.get().x, shadow->size, 1e-4f);
     EXPECT_NEAR(mesh->colour.a, shadow->opacity, 1e-4f);
 
     runner->transform().localPosition = {3, 9, 4};
     test::frames(1);
     EXPECT_NEAR(disc->transform().position().y, 2.04f, 1e-3f);
-    EXPECT_LT(disc->transform().localScale.x, shadow->size * 0.6f);
+    EXPECT_LT(disc->transform().localScale.get().x, shadow->size * 0.6f);
     EXPECT_LT(mesh->colour.a, shadow->opacity * 0.6f);
 }

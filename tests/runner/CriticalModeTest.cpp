@@ -53,9 +53,9 @@ TEST(CriticalMode, GaugeFillsAndPulsesAndPauseFreezesIt) {
     w.cm->doOnEnter();
     w.steps(25);
     EXPECT_NEAR(w.cm->heart->fillAmount, 0.5f / 5.f, 0.01f);
-    EXPECT_NEAR(gauge->transform().localScale.x, 13.f, 0.01f) << "the pulse reaches 13 after 0.5 s";
+    EXPECT_NEAR(gauge->transform().localScale.get().x, 13.f, 0.01f) << "the pulse reaches 13 after 0.5 s";
     w.steps(12);
-    EXPECT_NEAR(gauge->transform().localScale.x, 13.f - 2.563f * 0.48f, 0.1f) << "and shrinks again";
+    EXPECT_NEAR(gauge->transform().localScale.get().x, 13.f - 2.563f * 0.48f, 0.1f) << "and shrinks again";
 
     w.setState("onPauseGame");
     const float t = w.cm->timeEplased, fill = w.cm->heart->fillAmount;
@@ -67,9 +67,9 @@ TEST(CriticalMode, GaugeFillsAndPulsesAndPauseFreezesIt) {
     w.stepUntil([&] { return w.cm->currentState != CriticalModeState::onEnter; }, 400);
     EXPECT_FLOAT_EQ(w.cm->heart->fillAmount, 1.f);
     w.steps(50);
-    EXPECT_NEAR(gauge->transform().localScale.x, 10.437f, 0.01f) << "the exit shrink ends the pulse";
+    EXPECT_NEAR(gauge->transform().localScale.get().x, 10.437f, 0.01f) << "the exit shrink ends the pulse";
     w.steps(50);
-    EXPECT_NEAR(gauge->transform().localScale.x, 10.437f, 0.01f);
+    EXPECT_NEAR(gauge->transform().localScale.get().x, 10.437f, 0.01f);
 }
 
 TEST(CriticalMode, StatesIgnoreCallsOutOfTurnAndResetFiresNothing) {

@@ -9,7 +9,9 @@ using scenario::Game;
 using scenario::Outcome;
 
 namespace {
-const std::string kCourse = std::string("--course ") + CANOPY_SOURCE_DIR + "/tests/scenario/contact-course.json";
+// The course is laid on a track without objects of its own, so only its obstacles are met.
+const std::string kCourse =
+    std::string("--course ") + CANOPY_SOURCE_DIR + "/tests/scenario/contact-course.json " + scenario::bareTrackContent();
 
 std::vector<std::string> results(const Outcome& r) {
     std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #include "GameRun.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -32,6 +33,30 @@ std::vector<std::string> Outcome::soundIds() const {
     std::vector<std::string> out;
     for (auto& e : eventsOf("sound")) out.push_back(e["id"]);
     return out;
+}
+
+std::string bareTrackContent() {
+    static const fs::path dir = [] {
+        std::random_device rd;
+        const fs::path d = fs::temp_directory_path() / ("canopy-bare-track-" + std::to_string(rd()));
+        fs::create_directories(d);
+        fs::copy(CANOPY_SOURCE_DIR "/content", d / "content", fs::copy_options::recursive);
+        for (auto& f : fs::recursive_directory_iterator(d / "content/templates/pieces")) {
+            if (f.path().extension() != ".json") continue;
+            nlohmann::json j;
+            std::ifstream(f.path()) >> j;
+            auto& kids = j["object"]["children"];
+            for (auto& k : kids)
+                if (k.value("name", "") == "trackObjects") k["children"] = nlohmann::json::array();
+            std::ofstream(f.path()) << j.dump(1);
+        }
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        });
+        return d;
+    }();
+    return "--content '" + (dir / "content").string() + "'";
 }
 
 Game::Game() {

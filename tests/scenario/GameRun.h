@@ -21,6 +21,11 @@ struct Outcome {
     std::vector<std::string> soundIds() const;
 };
 
+// "--content DIR" for a copy of the game's content whose track pieces carry no track objects: the
+// ground, verges and jungle only. For runs that try one thing (a contact course of their own, keys,
+// pausing) without the track's obstacles in the way. Made once per test program.
+std::string bareTrackContent();
+
 class Game {
 public:
     Game();

@@ -144,9 +144,10 @@ TEST(Scenario, TheBackKeyPausesResumesAndAsksBeforeQuitting) {
 }
 
 TEST(Scenario, TheSameSeedAndInputGiveTheSameRun) {
-    Game g;
+    // Two fresh installations: a first run lays the tutorial piece, later runs do not.
+    Game g, h;
     Outcome a = g.play("--play --seconds 8", kMoves);
-    Outcome b = g.play("--play --seconds 8", kMoves);
+    Outcome b = h.play("--play --seconds 8", kMoves);
     ASSERT_EQ(a.exitCode, 0) << a.output;
     ASSERT_EQ(b.exitCode, 0) << b.output;
     ASSERT_EQ(a.frames.size(), 480u) << "two empty traces would be equal too";

@@ -162,7 +162,7 @@ TEST(ScreenScenario, TheGameSceneIsNotShownBeforeItsInterfaceIsLaidOut) {
 // answers an open question with No instead of asking it again.
 TEST(ScreenScenario, SpaceJumpsPPausesAndEscapeAnswersNo) {
     scenario::Game g;
-    scenario::Outcome r = g.play("--play --seconds 11.5", R"(
+    scenario::Outcome r = g.play("--play --seconds 11.5 " + scenario::bareTrackContent(), R"(
 5.0 key tap Space
 6.5 key tap P
 7.0 key tap P

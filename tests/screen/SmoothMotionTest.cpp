@@ -21,10 +21,11 @@ struct Track {
     size_t drawAllocations = 0; // while working out and taking off the offsets
 };
 
-// 120 frames of the run once the countdown has let the runner go.
+// 120 frames of the run once the countdown has let the runner go (it runs from about 4 s), before the
+// first obstacle of the first run's track.
 Track recordRun() {
     test::loadGameScene(true);
-    test::runFrames(6 * 60);
+    test::runFrames(int(4.2 * 60));
     GameObject* player = Engine::get().activeScene().find("Player");
     GameObject* villains = Engine::get().activeScene().find("villians");
     EXPECT_NE(player, nullptr);

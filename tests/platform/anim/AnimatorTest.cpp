@@ -18,9 +18,9 @@ TEST_F(AnimTest, StartsInTheDefaultStateAndPlaysFromTheStartOrAtANormalizedTime)
 
     a->play("ramp");
     EXPECT_EQ(a->currentStateName(), "ramp");
-    EXPECT_FLOAT_EQ(arm->transform().localPosition.x, 0.f) << "play writes the start pose at once";
+    EXPECT_FLOAT_EQ(arm->transform().localPosition.get().x, 0.f) << "play writes the start pose at once";
     frames(15);
-    EXPECT_NEAR(arm->transform().localPosition.x, 2.5f, 1e-3f);
+    EXPECT_NEAR(arm->transform().localPosition.get().x, 2.5f, 1e-3f);
     EXPECT_NEAR(a->normalizedTime(), 0.25f, 1e-4f);
 
     struct Case {
@@ -36,12 +36,12 @@ TEST_F(AnimTest, StartsInTheDefaultStateAndPlaysFromTheStartOrAtANormalizedTime)
     };
     for (const Case& c : cases) {
         a->play(c.state, 0, c.normalizedTime);
-        EXPECT_NEAR(arm->transform().localPosition.x, c.expectArmX, 1e-4f) << c.state << " " << c.normalizedTime;
-        EXPECT_NEAR(hand->transform().localPosition.y, c.expectHandY, 1e-4f) << c.state << " " << c.normalizedTime;
+        EXPECT_NEAR(arm->transform().localPosition.get().x, c.expectArmX, 1e-4f) << c.state << " " << c.normalizedTime;
+        EXPECT_NEAR(hand->transform().localPosition.get().y, c.expectHandY, 1e-4f) << c.state << " " << c.normalizedTime;
         EXPECT_NEAR(a->normalizedTime(), c.expectNormalized, 1e-4f);
     }
     a->play("ramp", -1, 0.5f); // -1 is the only layer too
-    EXPECT_NEAR(arm->transform().localPosition.x, 5.f, 1e-4f);
+    EXPECT_NEAR(arm->transform().localPosition.get().x, 5.f, 1e-4f);
 }
 
 TEST_F(AnimTest, CrossFadeBlendsThePoseAndEndsOnTheNewState) {
@@ -51,11 +51,11 @@ TEST_F(AnimTest, CrossFadeBlendsThePoseAndEndsOnTheNewState) {
     EXPECT_EQ(a->currentStateName(), "far");
     EXPECT_TRUE(a->isInTransition());
     frames(15); // 0.25 s: half way
-    EXPECT_NEAR(arm->transform().localPosition.x, 4.f, 0.05f);
+    EXPECT_NEAR(arm->transform().localPosition.get().x, 4.f, 0.05f);
     EXPECT_NEAR(yawDegrees(arm->transform().localRotation), 45.f, 0.5f);
     frames(16);
     EXPECT_FALSE(a->isInTransition());
-    EXPECT_FLOAT_EQ(arm->transform().localPosition.x, 8.f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition.get().x, 8.f);
     EXPECT_NEAR(yawDegrees(arm->transform().localRotation), 90.f, 1e-3f);
     EXPECT_TRUE(a->isPlaying("far"));
 }
@@ -64,13 +64,13 @@ TEST_F(AnimTest, CrossFadeDuringACrossFadeStartsFromThePoseOnScreen) {
     Animator* a = animated();
     a->crossFade("far", 1.f);
     frames(30); // half way: x = 4
-    float before = arm->transform().localPosition.x;
+    float before = arm->transform().localPosition.get().x;
     a->crossFade("rest", 1.f);
     frames(1);
-    EXPECT_NEAR(arm->transform().localPosition.x, before, 0.2f) << "no jump back to either end pose";
+    EXPECT_NEAR(arm->transform().localPosition.get().x, before, 0.2f) << "no jump back to either end pose";
     a->crossFade("rest", 1.f); // asked again on its way there: it does not restart
     frames(60);
-    EXPECT_FLOAT_EQ(arm->transform().localPosition.x, 0.f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition.get().x, 0.f);
     EXPECT_FALSE(a->isInTransition());
 }
 
@@ -78,7 +78,7 @@ TEST_F(AnimTest, ZeroTransitionIsAPlainPlay) {
     Animator* a = animated();
     a->crossFade("far", 0.f);
     EXPECT_FALSE(a->isInTransition());
-    EXPECT_FLOAT_EQ(arm->transform().localPosition.x, 8.f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition.get().x, 8.f);
 }
 
 TEST_F(AnimTest, ListsEachClipOnceWithItsLength) {
@@ -102,12 +102,12 @@ TEST_F(AnimTest, SpeedScalesTimeTogetherWithTheStateSpeed) {
     EXPECT_FLOAT_EQ(a->speed(), 2.f);
     a->play("ramp");
     frames(15); // 0.25 s at double speed
-    EXPECT_NEAR(arm->transform().localPosition.x, 5.f, 1e-3f);
+    EXPECT_NEAR(arm->transform().localPosition.get().x, 5.f, 1e-3f);
 
     a->play("lift"); // its own speed is 2 as well: 4x
     frames(15);
     EXPECT_NEAR(a->normalizedTime(), 0.5f, 1e-3f);
-    EXPECT_NEAR(hand->transform().localPosition.y, 2.f, 1e-3f);
+    EXPECT_NEAR(hand->transform().localPosition.get().y, 2.f, 1e-3f);
 
     a->setSpeed(0.f);
     frames(10);
@@ -179,7 +179,7 @@ TEST_F(AnimTest, MissingBonesAreReportedAndSkipped) {
     EXPECT_EQ(logsContaining("Animator: controller tiny moves 1 bone path missing under rig (first: arm/hand)"), 1);
     a->play("lift", 0, 1.f);
     a->play("far");
-    EXPECT_FLOAT_EQ(arm->transform().localPosition.x, 8.f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition.get().x, 8.f);
 }
 
 TEST_F(AnimTest, ADisabledAnimatorHoldsItsPoseAndTakesAPlayWhenEnabled) {
@@ -188,13 +188,13 @@ TEST_F(AnimTest, ADisabledAnimatorHoldsItsPoseAndTakesAPlayWhenEnabled) {
     frames(6);
     a->setEnabled(false);
     frames(30);
-    EXPECT_NEAR(arm->transform().localPosition.x, 1.f, 1e-3f);
+    EXPECT_NEAR(arm->transform().localPosition.get().x, 1.f, 1e-3f);
     a->play("lift"); // asked while disabled: takes effect when enabled
     EXPECT_EQ(hand->transform().localPosition, glm::vec3(0));
     a->setEnabled(true);
     frames(15);
     EXPECT_EQ(a->currentStateName(), "lift");
-    EXPECT_NEAR(hand->transform().localPosition.y, 1.f, 1e-3f);
+    EXPECT_NEAR(hand->transform().localPosition.get().y, 1.f, 1e-3f);
 }
 
 TEST_F(AnimTest, ACopyMadeMidMotionAnimatesItsOwnBonesFromTheOriginalRestPose) {
@@ -209,12 +209,12 @@ TEST_F(AnimTest, ACopyMadeMidMotionAnimatesItsOwnBonesFromTheOriginalRestPose) {
     auto* b = copy->getComponent<Animator>();
     ASSERT_TRUE(b);
     EXPECT_FLOAT_EQ(b->speed(), 0.5f);
-    EXPECT_FLOAT_EQ(copy->find("arm/hand")->transform().localPosition.y, 2.f);
+    EXPECT_FLOAT_EQ(copy->find("arm/hand")->transform().localPosition.get().y, 2.f);
     b->play("far");
-    EXPECT_FLOAT_EQ(copy->find("arm")->transform().localPosition.x, 8.f);
-    EXPECT_FLOAT_EQ(arm->transform().localPosition.x, 0.f) << "the original's bones are its own";
+    EXPECT_FLOAT_EQ(copy->find("arm")->transform().localPosition.get().x, 8.f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition.get().x, 0.f) << "the original's bones are its own";
     EXPECT_EQ(copy->find("arm/hand")->transform().localPosition, glm::vec3(0, -1, 0)) << "rest pose, not the copied pose";
-    EXPECT_FLOAT_EQ(hand->transform().localPosition.y, 2.f);
+    EXPECT_FLOAT_EQ(hand->transform().localPosition.get().y, 2.f);
 }
 
 TEST_F(AnimTest, RegisteredFieldsAndOperationsWorkByName) {
@@ -225,7 +225,7 @@ TEST_F(AnimTest, RegisteredFieldsAndOperationsWorkByName) {
     Animator* a = animated();
     Arg state[] = {std::string("far")};
     t->findOp("play", 1)->call(static_cast<Component*>(a), state);
-    EXPECT_FLOAT_EQ(arm->transform().localPosition.x, 8.f);
+    EXPECT_FLOAT_EQ(arm->transform().localPosition.get().x, 8.f);
     Arg fade[] = {std::string("rest"), 0.5f};
     t->findOp("crossFade", 2)->call(static_cast<Component*>(a), fade);
     EXPECT_TRUE(a->isInTransition());

@@ -31,7 +31,7 @@ protected:
     }
     GameObject* bone(const char* path) { return model->find(path); }
     // Rotation of a bone about its own x axis, degrees (forward swing of a limb is negative).
-    float pitch(const char* path) { return glm::degrees(glm::pitch(bone(path)->transform().localRotation)); }
+    float pitch(const char* path) { return glm::degrees(glm::pitch(bone(path)->transform().localRotation.get())); }
     float worldY(const char* path) { return bone(path)->transform().position().y; }
 };
 

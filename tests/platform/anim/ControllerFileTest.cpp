@@ -82,7 +82,7 @@ TEST_F(ControllerFileTest, ARelativeClipMovesFromTheBonesRestPose) {
     EXPECT_EQ(arm->transform().localPosition, glm::vec3(5, 6, 5));
     EXPECT_EQ(arm->transform().localScale, glm::vec3(2, 4, 6));
     glm::quat want = eulerDegreesToQuat({90, 0, 0}) * eulerDegreesToQuat({0, 90, 0});
-    EXPECT_NEAR(std::fabs(glm::dot(arm->transform().localRotation, want)), 1.f, 1e-5f);
+    EXPECT_NEAR(std::fabs(glm::dot(arm->transform().localRotation.get(), want)), 1.f, 1e-5f);
 }
 
 TEST_F(ControllerFileTest, MalformedFilesAreRejectedWithTheFileAndTheJsonPath) {

@@ -41,7 +41,7 @@ TEST_F(AnimTest, SceneFilesSetAnimatorsAndControllerFields) {
 
     a->setEnabled(true);
     a->play("far");
-    EXPECT_FLOAT_EQ(model->find("arm")->transform().localPosition.x, 8.f);
+    EXPECT_FLOAT_EQ(model->find("arm")->transform().localPosition.get().x, 8.f);
 
     auto bad = loadSceneText(R"({"objects": [{"name": "m", "components": [{"type": "HoldsController", "anim": "nope"}]}]})",
                              "bad.json", "bad");

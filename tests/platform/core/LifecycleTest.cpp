@@ -137,8 +137,8 @@ TEST(Objects, ReparentKeepsWorldOrLocalPlacement) {
     o->transform().localPosition = {12, 4, 0};
     o->setParent(p, true);
     EXPECT_NEAR(o->transform().position().x, 12.f, 1e-5);
-    EXPECT_NEAR(o->transform().localPosition.x, 1.f, 1e-5);
-    EXPECT_NEAR(o->transform().localScale.x, 0.5f, 1e-5);
+    EXPECT_NEAR(o->transform().localPosition.get().x, 1.f, 1e-5);
+    EXPECT_NEAR(o->transform().localScale.get().x, 0.5f, 1e-5);
     auto* q = s.createObject("q");
     q->transform().localPosition = {1, 1, 1};
     q->setParent(p, false);

@@ -179,11 +179,11 @@ TEST(ValueTweens, ScaleReplacesRunningOneAndCallsCompletion) {
     journal().clear();
     Tweener::get().scaleTo(w.obj, {3, 3, 3}, 1.f, Ease::Linear, w.probe, "ping");
     frames(30);
-    EXPECT_NEAR(w.obj->transform().localScale.x, 2.f, 1e-3);
+    EXPECT_NEAR(w.obj->transform().localScale.get().x, 2.f, 1e-3);
     Tweener::get().scaleTo(w.obj, {1, 1, 1}, 0.5f, Ease::QuadOut);
     EXPECT_EQ(Tweener::get().count(), 1u);
     frames(40);
-    EXPECT_NEAR(w.obj->transform().localScale.x, 1.f, 1e-5);
+    EXPECT_NEAR(w.obj->transform().localScale.get().x, 1.f, 1e-5);
     EXPECT_EQ(std::count(journal().begin(), journal().end(), "p.ping"), 0); // replaced: never completed
     Tweener::get().moveTo(w.obj, {0, 10, 0}, 0.1f, Ease::Linear, false, w.probe, "ping");
     frames(10);

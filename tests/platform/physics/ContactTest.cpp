@@ -49,7 +49,7 @@ TEST_F(ContainmentTest, SmallShapesWhollyInsideABigMovingOneStayInContact) {
             coin->transform().localRotation = glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 1, 0)));
             shaped(coin, shapes[small], 0.6f)->isTrigger = true;
             for (int i = 0; i < 40; ++i) {
-                magnet->transform().localPosition.z += 0.5f;
+                magnet->transform().localPosition += glm::vec3(0.f, 0.f, 0.5f);
                 magnet->transform().localRotation = glm::angleAxis(0.01f * float(i), glm::vec3(0, 1, 0));
                 step();
             }

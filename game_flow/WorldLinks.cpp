@@ -1,0 +1,47 @@
+#include "game_flow/WorldLinks.h"
+
+#include <cmath>
+
+#include "runner/Controller.h"
+#include "world/WorldLinks.h"
+
+namespace canopy {
+
+namespace {
+
+// The runner's values; before the runner exists, its start values (speed 38, jump 10, gravity 100).
+class RunnerValues final : public RunnerLink {
+public:
+    float currentLevelSpeed() const override { return c() ? c()->currentLevelSpeed : 38.f; }
+    void setCurrentLevelSpeed(float speed) override {
+        if (Controller* r = c()) r->currentLevelSpeed = speed;
+    }
+    float startSpeed() const override { return c() ? c()->Accelerate(0.f) : 38.f; }
+    float jumpHeight() const override { return c() ? c()->jumpHeight : 10.f; }
+    float gravity() const override { return c() ? c()->gravity : 100.f; }
+    float jumpVerticalSpeed(float height) const override {
+        return c() ? c()->CalculateJumpVerticalSpeed(height) : std::sqrt(2.f * height * 100.f);
+    }
+
+private:
+    static Controller* c() { return Controller::instance; }
+};
+
+// A coin's pick-up effect. Counting the coin belongs to the score keeper, which is not built yet.
+class CoinPickupEffect final : public PickupLink {
+public:
+    void coinPicked() override {
+        if (Controller* r = Controller::instance) r->doAnEffect(Controller::EffetcType::PointPickup);
+    }
+};
+
+} // namespace
+
+void installWorldLinks() {
+    static RunnerValues runner;
+    static CoinPickupEffect pickup;
+    RunnerLink::set(&runner);
+    PickupLink::set(&pickup);
+}
+
+} // namespace canopy

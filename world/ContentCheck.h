@@ -1,0 +1,40 @@
+#pragma once
+// The content check behind `canopy-dash --check-content`: reads every scene and template under a
+// content folder and validates what the world's rules rely on. Each problem is one line,
+// "FILE: OBJECT PATH: what is wrong".
+//
+// Beyond the files being readable it checks, for the track generator of the "Main" scene:
+//  - every piece has a Track with a positive zSize and a range that makes sense;
+//  - every placeholder's type (or group) has object templates with pooled copies;
+//  - every object template has the components, children, tags and names the rules look up;
+//  - every piece has a way through: a search over lanes and moves (lane changes, jumps and rolls with
+//    their real durations) at the start speed and at the top speed, from each lane the runner may
+//    enter it in, finishing the piece with no move under way, so any piece may follow any other.
+#include <string>
+#include <vector>
+
+namespace canopy {
+
+class GameObject;
+
+struct RunnerMoves {
+    float speed = 38.f;
+    float laneChangeTime = 0.29f; // one lane
+    float jumpHeight = 10.f;
+    float gravity = 100.f;
+    float rollTime = 0.8f;
+    float standingHeight = 3.5f;
+    float rollingHeight = 1.4f;
+    float radius = 0.8f; // the runner's trigger capsule: touching an obstacle is a stumble
+    float step = 0.02f;  // physics step
+};
+
+// Lines for every problem found under `contentDir` (scenes/ and templates/); empty when clean.
+std::vector<std::string> checkContent(const std::string& contentDir);
+
+// The passability search on one piece template with the given object templates; returns the z at
+// which every way from `entryLane` (-1, 0, 1) is blocked, or a negative value when there is a way.
+float blockedAt(const GameObject& piece, const std::vector<GameObject*>& objectTemplates, int entryLane,
+                const RunnerMoves& moves);
+
+} // namespace canopy

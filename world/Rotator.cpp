@@ -1,0 +1,22 @@
+#include "world/Rotator.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/time/Time.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(Rotator, Component) {
+    t.field("Rotate_X", &Rotator::Rotate_X);
+    t.field("Rotate_Y", &Rotator::Rotate_Y);
+    t.field("Rotate_Z", &Rotator::Rotate_Z);
+}
+
+void Rotator::fixedUpdate() {
+    if (Rotate_X == 0.f && Rotate_Y == 0.f && Rotate_Z == 0.f) return;
+    const float dt = Time::fixedDeltaTime();
+    const glm::vec3 turn = glm::radians(glm::vec3(Rotate_X, Rotate_Y, Rotate_Z) * dt);
+    transform().localRotation = glm::normalize(transform().localRotation * glm::quat(turn));
+}
+
+} // namespace canopy

@@ -1,0 +1,23 @@
+#include "world/TrackTrace.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Scene.h"
+#include "world/TrackGenerator.h"
+
+namespace canopy {
+
+void addTrackTraceFields(nlohmann::ordered_json& j) {
+    const TrackGenerator* g = TrackGenerator::instance;
+    if (!g || !g->gameObject()) return;
+    j["trackZ"] = std::round(g->trackCurrentZ * 1000.0) / 1000.0;
+    int live = 0;
+    g->gameObject()->scene()->forEachObject([&live](GameObject* o) {
+        if (o->activeInHierarchy()) ++live;
+    });
+    j["live"] = live;
+}
+
+} // namespace canopy
