@@ -414,8 +414,10 @@ TEST_F(StoreTest, UnreadableFileIsLeftInPlaceAndNothingIsWritten) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         result = WEXITSTATUS(status);
-        ASSERT_NE(result, 100) << "cannot become nobody";
-        ASSERT_NE(result, 101) << "nobody can read the file";
+        if (result == 100 || result == 101) {
+            fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
+            GTEST_SKIP() << (result == 100 ? "cannot become nobody here" : "nobody can read the file here");
+        }
     } else {
         result = openAndPlay();
         EXPECT_EQ(linesContaining("cannot be read (Permission denied); it is left where it is and this session "
