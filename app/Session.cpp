@@ -210,7 +210,9 @@ int runSession(const Options& o) {
         }
     }
     if (!shotTaken) {
-        Log::write(exitCode ? "Screenshot not taken" : "Screenshot not taken: the run ended before --at");
+        Log::write(!drawing ? "Screenshot not taken: nothing is being drawn (no display)"
+                   : exitCode ? "Screenshot not taken"
+                              : "Screenshot not taken: the run ended before --at");
         outputs.screenshotNotTaken();
     }
 
