@@ -65,6 +65,7 @@ bool SessionOutputs::writeScreenshot() {
     }
     if (!screenshot_.write(std::string_view(png).substr(kPngSignatureSize)) || !screenshot_.close()) {
         error_ = "--screenshot: " + screenshot_.error();
+        screenshot_.discard(); // half a picture is no picture
         return false;
     }
     return true;

@@ -255,7 +255,9 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         if (bench) frameTimes.push_back(double(FramePacer::now() - frameStart) * 1e-9);
     }
     if (!shotTaken) {
-        Log::write(exitCode ? "Screenshot not taken" : "Screenshot not taken: the run ended before --at");
+        Log::write(!drawing_  ? "Screenshot not taken: nothing is being drawn (no display)"
+                   : exitCode ? "Screenshot not taken"
+                              : "Screenshot not taken: the run ended before --at");
         outputs.screenshotNotTaken();
     }
     if (bench) {

@@ -1,6 +1,5 @@
 #include "fuzz/LoaderEntries.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -67,6 +66,7 @@ std::string feedScene(std::string_view bytes) {
         std::vector<std::string> errors;
         Scene library("fuzz-templates", false);
         GameObject* root = loadTemplateFile(templateFile(), library, errors);
+        fs::remove(templateFile());
         if (!root && errors.empty()) return "no template and no error";
         if (root && !errors.empty()) return "a template came back together with errors";
     }

@@ -263,8 +263,11 @@ Store::Load Store::loadInto(const fs::path& file, Values& out, json& extras) {
     switch (readWhole(file, text, error)) {
     case ReadResult::Missing: return Load::Missing;
     case ReadResult::Unreadable:
-        logLine("Store: ", file.string(), " ", error, "; it is left where it is",
-                file == file_ ? " and this session keeps its progress in memory only." : ".");
+        // It may hold everything the player has: nothing may replace or rotate it (a commit would
+        // rename the store file over the backup).
+        logLine("Store: ", file.string(), " ", error,
+                "; it is left where it is and this session keeps its progress in memory only.");
+        memoryOnly_ = true;
         return Load::Unreadable;
     case ReadResult::Damaged: break;
     case ReadResult::Ok:
@@ -359,9 +362,6 @@ bool Store::open(const fs::path& dataDir) {
     const fs::path bak = withSuffix(file_, ".bak");
     const Load main = loadInto(file_, values_, *extras_);
     if (main == Load::Loaded) return true;
-    // An unreadable file may hold everything the player has: nothing may replace or rotate it.
-    if (main == Load::Unreadable) memoryOnly_ = true;
-
     const Load backup = loadInto(bak, values_, *extras_);
     if (backup == Load::Loaded) {
         logLine("Store: using the backup ", bak.string(), main == Load::Missing ? " (no store file)." : ".");
@@ -372,7 +372,8 @@ bool Store::open(const fs::path& dataDir) {
     values_.clear();
     *extras_ = json::object();
     if (main == Load::Missing && backup == Load::Missing) return true; // first start
-    if (main != Load::Unreadable) logLine("Store: no sound backup either; starting with empty values.");
+    if (main != Load::Unreadable && backup != Load::Unreadable)
+        logLine("Store: no sound backup either; starting with empty values.");
     return false;
 }
 

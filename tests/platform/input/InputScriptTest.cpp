@@ -4,6 +4,8 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/input/InputScript.h"
 
@@ -161,6 +163,43 @@ TEST(InputScriptLoad, ReadsAFileAndNamesAMissingOne) {
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_NE(missing.errors[0].find("canopy_no_such_script.txt: cannot open the input script"), std::string::npos)
         << missing.errors[0];
+}
+
+// Anything that is not a regular file of a sane size is refused by name, at once: a FIFO would
+// block the start, /dev/zero would be read until memory runs out.
+TEST(InputScriptLoad, RefusesWhatIsNotARegularFileOrIsTooLarge) {
+    const auto dir = std::filesystem::temp_directory_path() / ("canopy_input_load_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto huge = dir / "huge.txt";
+    { std::ofstream(huge) << "1 key down W\n"; }
+    std::filesystem::resize_file(huge, 65u << 20); // sparse: costs no disk
+
+    struct Case {
+        std::filesystem::path file;
+        const char* says;
+    };
+    for (const Case& c : {Case{fifo, "is not a regular file"}, Case{"/dev/zero", "is not a regular file"},
+                          Case{dir, "is not a regular file"}, Case{huge, "is too large (68157440 bytes)"}}) {
+        auto r = InputScript::load(c.file);
+        ASSERT_EQ(r.errors.size(), 1u) << c.file;
+        EXPECT_EQ(r.errors[0].rfind(c.file.string() + ": ", 0), 0u) << r.errors[0];
+        EXPECT_NE(r.errors[0].find(c.says), std::string::npos) << r.errors[0];
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(InputScriptParse, LongWordsAreCutInMessages) {
+    const std::string name(10u << 20, 'x');
+    for (const std::string& line : {"1 key down " + name, "1 pointer down " + name + " 5", "1 swipe " + name,
+                                    name + " key down W", "1 " + name}) {
+        auto r = InputScript::parse(line, "run.txt");
+        ASSERT_EQ(r.errors.size(), 1u);
+        EXPECT_LT(r.errors[0].size(), 300u) << r.errors[0].substr(0, 300);
+        EXPECT_NE(r.errors[0].find("'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' (10485760 characters)"), std::string::npos)
+            << r.errors[0].substr(0, 300);
+    }
 }
 
 } // namespace

@@ -368,59 +368,76 @@ TEST_F(StoreTest, ReadOnlyFolderKeepsValuesInMemoryAndLogsOnce) {
 }
 
 // A file the game may not read is not known to be damaged: it stays where it is, nothing is written
-// over or beside it, and the session starts from the backup in memory only. Root reads every file,
-// so as root the store is opened by a child process running as "nobody".
+// over or beside it, and the session keeps its progress in memory only (starting from the backup
+// when that can be read). Root reads every file, so as root the store is opened by a child process
+// running as "nobody".
 TEST_F(StoreTest, UnreadableFileIsLeftInPlaceAndNothingIsWritten) {
-    commitTwoGenerations();
-    const std::string before = readText(file());
-    fs::permissions(file(), fs::perms::none);
-    const bool asRoot = ::geteuid() == 0;
-    if (asRoot) {
-        // "nobody" must reach the folder and could write it, so that only the lack of reading
-        // permission keeps it from the file.
-        fs::permissions(root, fs::perms::all);
-        fs::permissions(dir, fs::perms::all);
-        fs::permissions(bak(), fs::perms::all);
-    } else if (std::ifstream probe(file()); probe) {
-        GTEST_SKIP() << "permissions are not enforced for this user";
-    }
-
-    auto openAndPlay = [&]() -> int { // 0 when everything held, else the number of the check that did not
-        Store s;
-        if (s.open(dir)) return 1;
-        if (!s.memoryOnly()) return 2;
-        if (s.getInt("coins", -1) != 1) return 3; // the backup's value
-        s.setInt("coins", 50);
-        if (s.commit() || s.dirty()) return 4;
-        return 0;
+    struct Case {
+        const char* what;
+        bool backupUnreadable; // else the store file is
+        int coins;             // what the session starts from
     };
-    int result;
-    if (asRoot) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
-            if (std::ifstream probe(file()); probe) ::_exit(101);
-            ::_exit(openAndPlay());
+    for (const Case& c : {Case{"store file unreadable", false, 1}, Case{"damaged file, unreadable backup", true, -1}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        lines.clear();
+        commitTwoGenerations();
+        if (c.backupUnreadable) writeText(file(), "broken");
+        const fs::path locked = c.backupUnreadable ? bak() : file();
+        const std::string before = readText(locked);
+        fs::permissions(locked, fs::perms::none);
+        const bool asRoot = ::geteuid() == 0;
+        if (asRoot) {
+            // "nobody" must reach the folder and could write it, so that only the lack of reading
+            // permission keeps it from the file.
+            fs::permissions(root, fs::perms::all);
+            fs::permissions(dir, fs::perms::all);
+            for (const fs::path& f : {file(), bak()})
+                if (f != locked) fs::permissions(f, fs::perms::all);
+        } else if (std::ifstream probe(locked); probe) {
+            GTEST_SKIP() << "permissions are not enforced for this user";
         }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        result = WEXITSTATUS(status);
-        ASSERT_NE(result, 100) << "cannot become nobody";
-        ASSERT_NE(result, 101) << "nobody can read the file";
-    } else {
-        result = openAndPlay();
-        EXPECT_EQ(linesContaining("cannot be read (Permission denied); it is left where it is and this session "
-                                  "keeps its progress in memory only"),
-                  1u);
+
+        auto openAndPlay = [&]() -> int { // 0 when everything held, else the number of the check that did not
+            Store s;
+            if (s.open(dir)) return 1;
+            if (!s.memoryOnly()) return 2;
+            if (s.getInt("coins", -1) != c.coins) return 3;
+            s.setInt("coins", 50);
+            if (s.commit() || s.dirty()) return 4;
+            return 0;
+        };
+        int result;
+        if (asRoot) {
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(100);
+                if (std::ifstream probe(locked); probe) ::_exit(101);
+                ::_exit(openAndPlay());
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            result = WEXITSTATUS(status);
+            if (result == 100 || result == 101) {
+                fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+                GTEST_SKIP() << (result == 100 ? "cannot become nobody here" : "nobody can read the file here");
+            }
+        } else {
+            result = openAndPlay();
+            EXPECT_EQ(linesContaining(locked.string() + " cannot be read (Permission denied); it is left where it is "
+                                      "and this session keeps its progress in memory only"),
+                      1u);
+        }
+        EXPECT_EQ(result, 0);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(readText(locked), before) << "left where it was, untouched";
+        EXPECT_EQ(filesStartingWith(dir, "store.json.damaged-").size(), c.backupUnreadable ? 1u : 0u)
+            << "only damaged bytes are set aside";
+        EXPECT_TRUE(filesStartingWith(dir, "store.json.tmp").empty());
+        if (!c.backupUnreadable) EXPECT_EQ(nlohmann::json::parse(readText(bak()))["values"]["coins"], 1);
     }
-    EXPECT_EQ(result, 0);
-    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(readText(file()), before) << "left where it was, untouched";
-    EXPECT_TRUE(filesStartingWith(dir, "store.json.damaged-").empty());
-    EXPECT_EQ(nlohmann::json::parse(readText(bak()))["values"]["coins"], 1);
-    EXPECT_TRUE(filesStartingWith(dir, "store.json.tmp").empty());
 }
 
 TEST_F(StoreTest, AFifoOrAFolderAsTheStoreFileIsRefusedWithoutWaiting) {
