@@ -59,9 +59,11 @@ Autoplay::Autoplay(std::uint64_t seed, AutoplaySettings settings) : settings_(se
 std::uint32_t Autoplay::draw() { return std::uint32_t(splitmix(rng_) >> 32); }
 
 // How far ahead a thing is when the bot notices it: its view depth, or for a lapse something nearer.
-// A draw of its own for each thing and place, so the same run gives the same lapses.
-float Autoplay::noticeDistance(std::uintptr_t id, double absoluteZ) const {
-    std::uint64_t h = seed_ ^ (std::uint64_t(id) * 0x9E3779B97F4A7C15ull) ^ std::uint64_t(std::llround(absoluteZ * 4.0));
+// A draw of its own for each thing, keyed by where the thing stands (never by where it sits in memory,
+// which differs from run to run), so the same run gives the same lapses.
+float Autoplay::noticeDistance(const glm::vec3& min, double absoluteZ) const {
+    const auto q = [](double v) { return std::uint64_t(std::int64_t(std::llround(v * 4.0))); };
+    std::uint64_t h = seed_ ^ (q(min.x) * 0x9E3779B97F4A7C15ull) ^ (q(min.y) * 0xC2B2AE3D27D4EB4Full) ^ q(absoluteZ);
     const std::uint64_t a = splitmix(h), b = splitmix(h);
     if (double(a % 100000u) >= double(settings_.lapseShare) * 100000.0) return settings_.viewDepth;
     return settings_.lapseNear + (settings_.lapseFar - settings_.lapseNear) * float(b % 1000u) / 1000.f;
@@ -173,7 +175,8 @@ void Autoplay::play(double time) {
                 if (o.id != s.id) continue;
                 const float dz = (s.min.z + float(seen->originZ)) - (o.min.z + float(before->originZ));
                 vz = dz / float(seen->time - before->time);
-                if (std::abs(vz) < 0.5f) vz = 0.f;
+                // Standing still, or a pooled object put somewhere else between the two looks.
+                if (std::abs(vz) < 0.5f || std::abs(vz) > 150.f) vz = 0.f;
                 break;
             }
         }
@@ -185,7 +188,7 @@ void Autoplay::play(double time) {
         t.max.z += shift + vz * age - p.z;
         t.vz = vz;
         t.id = std::uint32_t(i);
-        if (t.min.z > noticeDistance(s.id, double(s.min.z) + seen->originZ)) continue;
+        if (t.min.z > noticeDistance(s.min, double(s.min.z) + seen->originZ)) continue;
         if (s.fightZone) {
             if (p.x >= t.min.x && p.x <= t.max.x && t.min.z <= 0.f && t.max.z >= 0.f) {
                 inFight = true;

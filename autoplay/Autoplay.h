@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 
 #include "autoplay/Planner.h"
 #include "platform/physics/Physics.h"
@@ -76,7 +77,7 @@ private:
     };
 
     std::uint32_t draw();
-    float noticeDistance(std::uintptr_t id, double absoluteZ) const;
+    float noticeDistance(const glm::vec3& min, double absoluteZ) const;
     void look(double time);
     const Look* lookAt(double time, const Look** before) const;
     void play(double time);
