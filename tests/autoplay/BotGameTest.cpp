@@ -75,6 +75,24 @@ TEST(BotGame, PlaysDiesAndStartsAgainByItself) {
     EXPECT_GT(firstRun, 500.0) << "the first run ended at " << firstRun;
 }
 
+TEST(BotGame, StartsFromTheMainMenuOfAFreshInstallation) {
+    TempDir dir;
+    const auto e = apptest::runGame({"--autoplay", "--seed", "2", "--seconds", "8", "--data-dir", (dir / "fresh").string(),
+                                     "--trace", (dir / "t.jsonl").string()},
+                                    dir.path());
+    ASSERT_EQ(e.exitCode, 0) << e.output;
+    std::vector<std::string> states;
+    double z = 0;
+    for (const auto& j : readTrace(dir / "t.jsonl")) {
+        if (j.value("event", "") == "state") states.push_back(j["name"]);
+        if (j.contains("pos")) z = j["pos"][2].get<double>();
+    }
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states.front(), "OnOpeningScene");
+    EXPECT_EQ(states.back(), "OnGameRunning") << "it did not tap PLAY";
+    EXPECT_GT(z, 50.0) << "the run did not get under way";
+}
+
 TEST(BotGame, ItsRecordingReplaysToTheSameTrace) {
     TempDir dir;
     // Both runs start from the same saves.
