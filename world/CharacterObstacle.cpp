@@ -79,7 +79,7 @@ void CharacterObstacle::start() {
     if (GameObject* panel = scene->find("CombatPanel")) hudCombatZoneAnimation = panel->getComponent<PanelTween>();
     if (GameObject* model = gameObject()->find("obstacle")) {
         animator = model->getComponent<Animator>();
-        if (!obstacleCollider) obstacleCollider = model->getComponent<Collider>();
+        if (!obstacleCollider) obstacleCollider = model->getComponentInChildren<Collider>(true);
     }
     if (GameObject* zone = gameObject()->find("trigger"))
         if (!zone->getComponent<FightZone>()) zone->addComponent<FightZone>();

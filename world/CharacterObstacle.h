@@ -29,7 +29,7 @@ public:
     bool singleWarrior = false;
 
     bool active = false;                 // the runner is in this fighter's zone during play
-    Collider* obstacleCollider = nullptr; // the solid body; the "obstacle" child's collider when unset
+    Collider* obstacleCollider = nullptr; // the solid body; the first collider under "obstacle" when unset
     Animator* animator = nullptr;        // of the "obstacle" child
     GameObject* hitEffect = nullptr;     // template spawned 5 units above a beaten fighter
     bool tooCloseTrig = false;           // the taunt has been played
