@@ -7,6 +7,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/base/Random.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
@@ -61,15 +62,12 @@ Animator* findPlayerAnimator(Scene* scene) {
     return model->getComponentInChildren<Animator>();
 }
 
-Scene* anyScene = nullptr; // the scene of the fighters, for the shared look-ups of the static steps
-
 } // namespace
 
-GameObject* CharacterObstacle::runnerObject() { return anyScene ? anyScene->find("Player") : nullptr; }
 
 void CharacterObstacle::start() {
     Scene* scene = gameObject()->scene();
-    anyScene = scene;
+    player_ = scene->find("Player");
     if (!rayHits_) {
         static std::vector<RaycastHit> hits;
         hits.reserve(32);
@@ -88,8 +86,10 @@ void CharacterObstacle::start() {
 
 void CharacterObstacle::onDisable() { animatorOffAt_ = -1.0; }
 
+// The shared references belong to the scene: they go with its fighters.
 void CharacterObstacle::onDestroy() {
-    if (anyScene == gameObject()->scene() && animator == playerAnimator) playerAnimator = nullptr;
+    playerAnimator = nullptr;
+    hudCombatZoneAnimation = nullptr;
 }
 
 void CharacterObstacle::crossFade(const char* state) {
@@ -133,7 +133,7 @@ void CharacterObstacle::fixedUpdate() {
         if (animator) animator->setEnabled(false);
     }
     if (!active) return;
-    GameObject* runner = runnerObject();
+    GameObject* runner = player_;
     if (!runner) return;
     const glm::vec3 me = transform().position();
     const float d = glm::distance(me, runner->transform().position());
@@ -172,7 +172,8 @@ void CharacterObstacle::onCharacterHit() {
 }
 
 void CharacterObstacle::makeKarateMove() {
-    if (!playerAnimator) playerAnimator = findPlayerAnimator(anyScene);
+    // The runner's model is replaced when another character is chosen: look its animator up each time.
+    playerAnimator = findPlayerAnimator(&Engine::get().activeScene());
     static constexpr const char* kSingles[] = {"PlayerKarateSingle1", "PlayerKarateSingle2", "PlayerKarateSingle3",
                                                "PlayerKarateSingle4"};
     const bool hurricane = Random::range(0, 3) == 2;

@@ -62,8 +62,8 @@ public:
 private:
     void beat();
     void crossFade(const char* state);
-    static GameObject* runnerObject();
 
+    GameObject* player_ = nullptr; // "Player", found at start
     double animatorOffAt_ = -1.0; // game time of the pending switch-off after a zone exit
     static inline std::vector<RaycastHit>* rayHits_ = nullptr;
 };

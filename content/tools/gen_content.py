@@ -791,13 +791,14 @@ def enemy_fighter():
     # its own 40 copies, group placeholders get only fighters, and a StaticWaba placeholder may get
     # either (both are passed the same way).
     # "obstacle" is the body (its collider and the animator of content/anim/enemy.json), turned to face
-    # the runner; "trigger" is the fight zone, 70 long, reaching 65 units towards the runner.
+    # the runner; "trigger" is the fight zone, 70 long, reaching 65 units towards the runner, and higher
+    # than the top of a jump, so that a runner jumping at the fighter does not leave the zone.
     kids = [{"name": "obstacle", "tag": "obstacle", "rotation": [0, 180, 0],
              "components": [{"type": "BoxCollider", "size": [2.4, 4.8, 1.6], "center": [0, 2.4, 0]},
                             {"type": "Animator", "controller": "enemy"}],
              "children": fighter_rig("#b3202a", "#111111", "#e0b090", "#1d1d1d")},
-            {"name": "trigger", "components": [{"type": "BoxCollider", "isTrigger": True, "size": [6.0, 6.0, 70.0],
-                                                "center": [0, 3.0, -30.0]}, {"type": "ColliderTrigger"}, {"type": "FightZone"}]}]
+            {"name": "trigger", "components": [{"type": "BoxCollider", "isTrigger": True, "size": [6.0, 16.0, 70.0],
+                                                "center": [0, 8.0, -30.0]}, {"type": "ColliderTrigger"}, {"type": "FightZone"}]}]
     obj("EnemyFighter", G["CharacterObstacles"], T["StaticWaba"], kids,
         components=[{"type": "CharacterObstacle", "obstacleCollider": "EnemyFighter/obstacle",
                     "hitEffect": {"template": "stumple"}}])
