@@ -72,7 +72,9 @@ void MovingObstacle::onDestroy() {
 
 void MovingObstacle::doActive() {
     if (!lockSpeed) speed = Random::range(1.f, 2.f);
-    activeMovingObstacles.push_back(this);
+    // Once in the list however often it is started (a start without a stop in between).
+    if (std::find(activeMovingObstacles.begin(), activeMovingObstacles.end(), this) == activeMovingObstacles.end())
+        activeMovingObstacles.push_back(this);
     setEnabled(true);
     resumeMotion = false;
     if (train) train->transform().localPosition = {0.f, 0.f, (transform().position().z - runnerZ()) * speed};

@@ -105,7 +105,7 @@ TEST_F(Movers, TheMeshClosesInAtItsSpeedAndItsSoundFollowsTheDistance) {
     EXPECT_FLOAT_EQ(meshZ(m), 150.f) << "stopped: no longer follows";
 }
 
-TEST_F(Movers, ASpeedIsDrawnAtEveryStartUnlessLocked) {
+TEST_F(Movers, ASpeedIsDrawnAtEveryStartUnlessLockedAndAStartListsItOnce) {
     MovingObstacle* m = mover(Kind::Single, {0.f, 0.f, 150.f});
     m->lockSpeed = false;
     std::set<float> seen;
@@ -117,6 +117,12 @@ TEST_F(Movers, ASpeedIsDrawnAtEveryStartUnlessLocked) {
         m->doDeactive();
     }
     EXPECT_GT(seen.size(), 10u);
+    m->lockSpeed = true;
+    m->speed = 1.25f;
+    m->doActive();
+    m->doActive(); // started again without a stop: still listed once
+    EXPECT_FLOAT_EQ(m->speed, 1.25f);
+    EXPECT_EQ(MovingObstacle::activeMovingObstacles.size(), 1u);
 }
 
 // The "audio" switch at the start, pausing and resuming: the animal's clips and its sound.
