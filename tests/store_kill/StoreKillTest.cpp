@@ -45,6 +45,13 @@ TEST(StoreKill, KilledDuringWritesTheStoreHoldsTheValuesBeforeOrAfter) {
     // Most kills land inside a commit (the copy does little else); a few during its start-up.
     std::uniform_int_distribution<int> delayUs(0, 6000);
 
+    {
+        // The saves a player already has: every round interrupts a write over existing values.
+        canopy::Store first;
+        first.open(dir);
+        for (const char* k : {"a", "b", "c"}) first.setInt(k, 0);
+        ASSERT_TRUE(first.commit());
+    }
     int known = 0; // the value the store held before this round
     int kills = 0, interrupted = 0, fromBackup = 0;
     const auto start = std::chrono::steady_clock::now();
