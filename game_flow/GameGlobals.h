@@ -78,7 +78,7 @@ public:
     void handlePause(bool isPaused);
     void handleDeath();
     void checkHighScoreRecorded();
-    void katebasma();
+    void katebasma() override;
     void movePlayerToDefaultArea();
     void movePlayerToHighScoreArea();
     void setGroundedPlayer();
@@ -87,7 +87,8 @@ public:
     void playPlayerAnimaiton(std::string animName);
     void showQuitDialog();
     void onQuitDialogResult(DialogResult result);
-    void goToMainMenu() {}
+    void goToMainMenu() override {}
+    void highScoreBeaten() override { isHighScoreRecorded = true; }
     void onGameStart() {}
 
     // The game states write the current state through here (the trace hears every change).

@@ -13,7 +13,7 @@ void GameGlobals::resetScore() {
 }
 
 void GameGlobals::addScore(int points) {
-    if (achievements && !achievements->scoresLock) achievements->currentScore += points;
+    if (achievements) achievements->increaseScore(points);
 }
 
 } // namespace canopy
