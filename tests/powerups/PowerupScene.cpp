@@ -101,6 +101,7 @@ PowerupScene::PowerupScene() {
     Engine::get().setActiveScene(std::move(s));
     setState("OnGameRunning");
     c->arxise = false;
+    pc->Reset(); // as the run controller's reset does
     steps(5);
 }
 
