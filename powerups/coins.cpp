@@ -1,5 +1,6 @@
 #include "powerups/coins.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -34,8 +35,10 @@ void coins::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+// Halves go to the even neighbour; the very ends of the draw (exactly +-1.5, rounding to 2) would
+// put a row beyond the road, so the lane is kept to the three there are.
 float coins::rowX(float draw, float previousX) {
-    const float x = 6.f * std::nearbyint(draw); // halves to the even neighbour
+    const float x = 6.f * std::clamp(std::nearbyint(draw), -1.f, 1.f);
     return std::fabs(x - previousX) > 6.f ? 0.f : x;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game_flow/GameGlobals.h"
+#include "game_flow/WorldLinks.h"
 #include "platform/anim/HumanoidRig.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/base/Log.h"
@@ -64,6 +65,7 @@ PowerupScene::PowerupScene() {
     });
 
     Log::setEchoToStderr(false);
+    installWorldLinks(); // coins picked are counted
     auto s = std::make_unique<Scene>("powerups", false);
     s->createObject("TracksRoot");
     s->createObject("TrackObjectsRoot");
@@ -116,6 +118,8 @@ PowerupScene::~PowerupScene() {
 }
 
 void PowerupScene::steps(int n) { test::frames(n, 0.02, Input::beginFrame); }
+
+void PowerupScene::frames(int n) { test::frames(n, test::kFrame, Input::beginFrame); }
 
 void PowerupScene::setState(const std::string& name) { globals->setCurrentGameState(name); }
 

@@ -60,6 +60,8 @@ public:
     // Frames of exactly one physics step (0.02 s) each.
     void steps(int n);
     void seconds(float s) { steps(int(s / 0.02f + 0.5f)); }
+    // Frames of 1/60 s, as the game runs (some have no physics step).
+    void frames(int n);
     void setState(const std::string& name);
     // A label under the central object, for the components' label fields.
     Text* label(const std::string& name);
