@@ -87,8 +87,7 @@ PowerupScene::PowerupScene() {
     GameObject* model = s->createObject("playerController", player);
     humanoid::buildRig(*model);
     model->addComponent<CapsuleCollider>()->isTrigger = true;
-    GameObject* spine1 = s->createObject("Spine1", s->createObject("Spine", s->createObject("Root", model)));
-    s->createObject("spiral2", spine1)->setActive(false);
+    s->createObject("spiral2", model->find("Root/Spine/Spine1"))->setActive(false); // the first bomb's effect
 
     central = s->createObject("Main");
     c = central->addComponent<Controller>();
