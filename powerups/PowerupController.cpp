@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "powerups/Achievements.h"
+#include "powerups/deyterolepta.h"
 #include "presentation/AudioController.h"
 #include "presentation/RunControl.h"
 #include "runner/ColliderTrigger.h"
@@ -151,6 +152,9 @@ void PowerupController::Reset() {
     wordCompleted = false;
     if (powerupVacuum) powerupVacuum->setActive(false);
     if (PowerupVacuumCollider) PowerupVacuumCollider->setActive(false);
+    // A run that ended on the sky platform would otherwise start the next with track building
+    // paused and the countdown still running to put the runner back.
+    if (deyterolepta* sky = deyterolepta::instance) sky->cancel();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -77,6 +77,20 @@ void deyterolepta::scaleup() {
     endSkyPhase();
 }
 
+void deyterolepta::cancel() {
+    if (!running_) return;
+    running_ = false;
+    Tweener::get().cancelAll(gameObject());
+    stopAllTasks();
+    transform().localScale = glm::vec3(1.f, 1.f, transform().localScale.get().z);
+    if (Text* label = getComponent<Text>()) label->setText("");
+    if (lightt) lightt->setActive(true);
+    PowerupController* pc = PowerupController::instance;
+    if (pc && pc->dyo) pc->dyo->setActive(true);
+    if (pc && pc->ena) pc->ena->setActive(false);
+    PowerupController::tracePowerup(powerUpTypes::Bomb1, false);
+}
+
 void deyterolepta::endSkyPhase() {
     running_ = false;
     if (aaa) aaa->setActive(false);

@@ -28,6 +28,9 @@ public:
     void onDestroy() override;
 
     void playy();
+    // A new run while the bonus is on (the run ended up there): the countdown stops and track
+    // building comes back, without moving the runner, whom the run's reset places anyway.
+    void cancel();
     void scaleup();
     void scaledown();
     bool running() const { return running_; }

@@ -198,6 +198,26 @@ TEST(Bombs, FirstShowsItsEffectSecondLiftsTheRunnerForDeyterSeconds) {
     EXPECT_NEAR(w.player->transform().position().z, z, 0.01f) << "standing until the start countdown";
 }
 
+// A run that ends up on the platform (ended from the pause screen) must not leave the next run
+// without a track or with a countdown that would carry the runner back to the old place.
+TEST(Bombs, ANewRunEndsASkyBonusInProgress) {
+    PowerupScene w;
+    w.pc->dyo = w.scene->createObject("TrackBuilding");
+    GameObject* label = w.scene->createObject("SkyCountdown");
+    label->addComponent<Text>();
+    auto* countdown = label->addComponent<deyterolepta>();
+    w.pc->dobomb1collected();
+    w.seconds(2.f);
+    EXPECT_TRUE(countdown->running());
+    w.pc->Reset();
+    EXPECT_FALSE(countdown->running());
+    EXPECT_TRUE(w.pc->trackBuildingOn());
+    w.player->transform().setPosition(glm::vec3(0.f, 0.f, 5.f));
+    w.seconds(12.f);
+    EXPECT_LT(w.player->transform().position().y, 1.f);
+    EXPECT_NEAR(w.player->transform().position().z, 5.f, 0.1f) << "not carried anywhere";
+}
+
 // No row jumps two lanes from the one before; halves round to the even lane, and the ends of the
 // draw (+-1.5, which would round to a lane beyond the road) stay on the outer lanes.
 TEST(Bombs, SkyCoinRowsNeverJumpTwoLanes) {
