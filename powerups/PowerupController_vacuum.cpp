@@ -10,6 +10,7 @@
 // The first bomb shows an effect object on the runner. The second starts the sky bonus: the runner
 // and the camera go 1000 units up onto the platform `ena`, rows of sky coins are laid ahead, track
 // building pauses (`dyo` hidden) and the sky countdown runs; its end brings them back (deyterolepta).
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -84,6 +85,9 @@ Task PowerupController::hadleVacuumPowerUp() {
     const float duration = record ? record->duration : 10.f;
     float currentTime = 0.f;
     bool vacumLoopTrig = false, vacumLoopEndTrig = false, pauseTrig = false;
+    // The steps are kept on a 0.1 s beat from the start: a wait ends on the first frame at or after
+    // its time, and waiting 0.1 s from each late frame would stretch the ten seconds by a frame a step.
+    double due = Time::timeAsDouble();
     for (;;) {
         const std::string& s = stateName();
         if (s != GameStateName::gameRunning && s != GameStateName::pauseGame && s != GameStateName::gameOver) {
@@ -110,6 +114,7 @@ Task PowerupController::hadleVacuumPowerUp() {
                 co_await nextPhysicsStep();
             }
             // Left the pause: running again goes on below; any other state is tested first.
+            due = Time::timeAsDouble();
             if (stateName() != GameStateName::gameRunning) continue;
         }
         if (powerupProgressBar) powerupProgressBar->setFillAmount(1.f - (1.f / duration) * currentTime);
@@ -135,7 +140,8 @@ Task PowerupController::hadleVacuumPowerUp() {
             co_return;
         }
         currentTime += 0.1f;
-        co_await waitSeconds(0.1f);
+        due += 0.1;
+        co_await waitSeconds(float(std::max(due - Time::timeAsDouble(), 0.0)));
     }
 }
 
@@ -169,9 +175,9 @@ Task PowerupController::Vacuum(Coin* coin) {
     const Controller* c = Controller::instance;
     const float speed = (c ? c->NormalizedGameSpeed() : 0.5f) * 150.f;
     const float T = speed > 0.f ? glm::distance(from, runner) / speed : 0.f;
-    const float t0 = Time::time();
+    const double t0 = Time::timeAsDouble();
     for (;;) {
-        const float elapsed = Time::time() - t0;
+        const float elapsed = float(Time::timeAsDouble() - t0);
         if (T <= 0.f || elapsed >= T) break;
         // A coin taken back to its pool meanwhile (its piece recycled, the run reset) is not collected.
         if (!coinObject->activeInHierarchy()) {

@@ -67,7 +67,7 @@ TEST(Vacuum, PauseAndResumeKeepItsTime) {
     w.seconds(3.f);
     EXPECT_EQ(w.soundCount("PowerupVacuumLoop"), 1);
     const float fill = v.bar->fillAmount;
-    EXPECT_NEAR(fill, 0.72f, 0.05f); // the 0.1 s waits end on whole 0.02 s steps
+    EXPECT_NEAR(fill, 0.7f, 0.02f);
 
     w.setState("onPauseGame");
     w.seconds(5.f);
@@ -81,9 +81,9 @@ TEST(Vacuum, PauseAndResumeKeepItsTime) {
     EXPECT_EQ(w.soundCount("PowerupVacuumLoop"), 2) << "the loop starts again";
     EXPECT_LT(v.bar->fillAmount, fill + 1e-6f);
     EXPECT_GT(v.bar->fillAmount, fill - 0.05f);
-    w.seconds(6.f);
-    EXPECT_TRUE(w.pc->isAnyPowerupActive()) << "7 s of play so far (the 0.1 s waits end on whole steps)";
-    w.seconds(6.f);
+    w.seconds(6.5f);
+    EXPECT_TRUE(w.pc->isAnyPowerupActive()) << "9.7 s of play so far";
+    w.seconds(0.7f);
     EXPECT_FALSE(w.pc->isAnyPowerupActive());
     EXPECT_FALSE(v.zone->activeSelf());
     EXPECT_FALSE(w.pc->powerupVacuum->activeSelf());
