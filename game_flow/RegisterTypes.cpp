@@ -33,6 +33,7 @@
 #include "world/DecorAnimation.h"
 #include "world/MovingCoin.h"
 #include "world/MovingObstacle.h"
+#include "world/OrbitObject.h"
 #include "world/Sign.h"
 #include "world/Rotator.h"
 #include "world/Track.h"
@@ -87,6 +88,8 @@ void registerAllTypes() {
     CoinLine::staticType();
     CoinCurve::staticType();
     DecorAnimation::staticType();
+    OrbitObject::staticType();
+    FightZone::staticType();
     installWorldLinks();
 }
 

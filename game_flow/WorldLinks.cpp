@@ -24,6 +24,12 @@ public:
     float jumpVerticalSpeed(float height) const override {
         return c() ? c()->CalculateJumpVerticalSpeed(height) : std::sqrt(2.f * height * 100.f);
     }
+    int trackIndex() const override { return c() ? c()->trackIndex : 0; }
+    bool isJumping() const override { return c() && c()->isJumping; }
+    bool isRolling() const override { return c() && c()->isRolling; }
+    void quickScore() override {
+        if (Controller* r = c()) r->doAnEffect(Controller::EffetcType::QuicScore);
+    }
 
 private:
     static Controller* c() { return Controller::instance; }

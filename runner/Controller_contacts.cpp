@@ -289,9 +289,15 @@ void Controller::doGameOver(GameObject* crashedObstacle) {
         if (GameObject* o = player->find(kShieldPath)) o->setActive(false);
         if (GameObject* o = player->find(kSpraysPath)) o->setActive(false);
     }
-    GameObject* enemy = crashedObstacle ? crashedObstacle->parent() : nullptr;
-    if (enemy && trackcontact::identityOf(enemy).objectGroup == trackcontact::kGroupCharacterObstacles)
-        if (auto* fighter = enemy->getComponent<CharacterObstacle>()) fighter->onCharacterHit();
+    // The crashed obstacle is the touched collider's parent: for a fighter (its body collider on a
+    // direct child, like every track object's) that is the fighter itself; one level up is accepted too.
+    auto fighterAt = [](GameObject* o) -> CharacterObstacle* {
+        if (!o || trackcontact::identityOf(o).objectGroup != trackcontact::kGroupCharacterObstacles) return nullptr;
+        return o->getComponent<CharacterObstacle>();
+    };
+    CharacterObstacle* fighter = fighterAt(crashedObstacle);
+    if (!fighter && crashedObstacle) fighter = fighterAt(crashedObstacle->parent());
+    if (fighter) fighter->onCharacterHit();
 }
 
 // In the first-run tutorial a crash never ends the run: the runner vanishes in a puff and is put back

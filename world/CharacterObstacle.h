@@ -1,11 +1,26 @@
 #pragma once
-// The enemy fighters. The population step copies `lastWarrior` and `singleWarrior` from the
-// placeholder and starts and stops them; the fight itself is not built yet.
+// The enemy fighters that wait in the lanes. Each one has a fight zone, the trigger volume of its
+// child "trigger"; while the runner is inside it during play the fighter is `active`: it taunts once
+// the runner is within 60 units, and it is beaten when the runner reaches it (within 10 units, in its
+// lane) in the middle of a jump or roll, or while a karate kick is in effect (a tap inside a fight zone
+// starts one). A beaten fighter drops its body collider, so the runner runs through it, plays "hit" and
+// gives a quick score bonus; one that is not beaten is a solid obstacle, and staggers ("hitBalance")
+// when the runner dies against it.
+//
+// The population step starts (`doActive`) and stops (`doDeactive`) the pooled fighters and copies
+// `lastWarrior` and `singleWarrior` from the placeholder. The model's animator is on the child
+// "obstacle"; the runner's on "playerController".
 #include <glm/vec3.hpp>
+#include <vector>
 
 #include "platform/core/Component.h"
 
 namespace canopy {
+
+class Animator;
+class Collider;
+class PanelTween;
+struct RaycastHit;
 
 class CharacterObstacle : public Component {
     CANOPY_COMPONENT(CharacterObstacle)
@@ -13,14 +28,53 @@ public:
     bool lastWarrior = false;
     bool singleWarrior = false;
 
-    void doActive() {}
-    void doDeactive() {}
-    static void Reset() {}
+    bool active = false;                 // the runner is in this fighter's zone during play
+    Collider* obstacleCollider = nullptr; // the solid body; the first collider under "obstacle" when unset
+    Animator* animator = nullptr;        // of the "obstacle" child
+    GameObject* hitEffect = nullptr;     // template spawned 5 units above a beaten fighter
+    bool tooCloseTrig = false;           // the taunt has been played
+    bool karateMoveTrig = false;         // beaten in this encounter
+
+    static inline Animator* playerAnimator = nullptr;
+    static inline bool inKarateMove = false;
+    static inline PanelTween* hudCombatZoneAnimation = nullptr;
+
+    void start() override;
+    void fixedUpdate() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+    void doActive();
+    void doDeactive();
+    void OnPlayerEnter(Collider* collider);
+    void OnPlayerExit(Collider* collider);
+    void onCharacterHit();
+
+    static void makeKarateMove();
+    static void onClick(glm::vec3 pos);
+    static void handleDeath();
+    static void Reset();
     static void hanlePause(bool) {}
-    static void handleDeath() {}
-    static void onClick(glm::vec3) {}
-    static void makeKarateMove() {}
-    void onCharacterHit() {}
+
+    // -1 at x = -6, 1 at x = 6, the middle lane anywhere else.
+    static int laneOf(float x) { return x == -6.f ? -1 : (x == 6.f ? 1 : 0); }
+
+private:
+    void beat();
+    void crossFade(const char* state);
+
+    GameObject* player_ = nullptr; // "Player", found at start
+    double animatorOffAt_ = -1.0; // game time of the pending switch-off after a zone exit
+    static inline std::vector<RaycastHit>* rayHits_ = nullptr;
+};
+
+// The relay on a fighter's "trigger" child: the engine reports the colliders entering and leaving
+// the fight zone here, and it passes them to the fighter on its parent.
+class FightZone : public Component {
+    CANOPY_COMPONENT(FightZone)
+public:
+    void onTriggerEnter(Collider* other) override;
+    void onTriggerExit(Collider* other) override;
 };
 
 } // namespace canopy

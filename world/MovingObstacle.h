@@ -1,11 +1,20 @@
 #pragma once
-// Animals and trails that run at the runner. The population step copies `speed` from the placeholder
-// and starts (`doActive`) and stops (`doDeactive`) them; their run towards the runner is not built yet.
-#include <glm/vec3.hpp>
+// Animals and trails that run at the runner. The root stays at its place on the piece; its child
+// "movingMesh" (the collider and the running sound) is kept `speed` times the runner's distance beyond
+// it, so the mesh closes in faster than the runner approaches and reaches the root's own place exactly
+// when the runner does. A single animal's model "movingMesh/obstacle" plays "Run" (and "Idle_Look" while
+// the game is paused); trails are trains of carts and are not animated. ActivateResumeMotion lets the
+// near ones run on by themselves (the runner has stopped), their sound fading out.
+#include <string_view>
+#include <vector>
 
 #include "platform/core/Component.h"
 
 namespace canopy {
+
+class Animator;
+class AudioSource;
+class CharacterMover;
 
 class MovingObstacle : public Component {
     CANOPY_COMPONENT(MovingObstacle)
@@ -14,12 +23,29 @@ public:
 
     float speed = 1.f;
     bool lockSpeed = false;
-    movingObstacleTypes obstacleType = movingObstacleTypes::Trail; // "obstacleType" in scene files
+    movingObstacleTypes obstacleType = movingObstacleTypes::Trail; // `type`; "obstacleType" in scene files
+    GameObject* train = nullptr;                                   // the "movingMesh" child
+    bool resumeMotion = false;
+    Animator* obstacleAnimator = nullptr;
+    AudioSource* audioSrc = nullptr;
 
-    void doActive() {}
-    void doDeactive() {}
-    static void handlePauseAll(bool) {}
-    static void ActivateResumeMotion() {}
+    static inline std::vector<MovingObstacle*> activeMovingObstacles;
+    static inline float resumeMotionDistance = 190.f;
+    static inline CharacterMover* playerController = nullptr;
+
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+    void doActive();
+    void doDeactive();
+    void playAnimation(std::string_view anim);
+    void handlePause(bool isPaused);
+    static void handlePauseAll(bool isPaused);
+    static void ActivateResumeMotion();
+
+private:
+    static float runnerZ();
 };
 
 } // namespace canopy

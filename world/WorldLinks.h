@@ -1,7 +1,8 @@
 #pragma once
 // What the world needs of the layers above it, as narrow interfaces those layers implement and set at
 // creation. The world never includes the runner, the power-up or the score headers.
-//  - RunnerLink: the runner's speed and jump, for coin arcs and moving coin lines.
+//  - RunnerLink: the runner's speed and jump, for coin arcs and moving coin lines; its lane and moves
+//    and the quick score bonus, for the enemy fighters.
 //  - PowerupGate: the power-up manager's two calls before a power-up or pickable is placed, and the
 //    switch that pauses track building (off during the sky bonus).
 //  - PickupLink: what a coin pick-up does beyond the world: counting and the pick-up effect.
@@ -18,6 +19,12 @@ public:
     virtual float jumpHeight() const = 0;
     virtual float gravity() const = 0;
     virtual float jumpVerticalSpeed(float height) const = 0;
+    // For the fights: the runner's lane (-1, 0, 1), whether it is in a jump or a roll, and the quick
+    // score effect with its bonus. Without a runner: the middle lane, running, no bonus.
+    virtual int trackIndex() const { return 0; }
+    virtual bool isJumping() const { return false; }
+    virtual bool isRolling() const { return false; }
+    virtual void quickScore() {}
 
     static RunnerLink* current() { return current_; }
     static void set(RunnerLink* link) { current_ = link; }

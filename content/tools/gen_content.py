@@ -245,55 +245,106 @@ ANIMALS = {
 }
 
 
+def bone(name, pos, children, rot=None):
+    """An empty object the animator turns: its meshes hang from it."""
+    o = {"name": name, "position": vec(*pos), "children": children}
+    if rot:
+        o["rotation"] = vec(*rot)
+    return o
+
+
 def animal_mesh(name, body, accent, size, extra):
+    """An animal on the bones of content/anim/animal.json: "body" (the trunk, bobbing), "head" (turns to
+    look about), four legs that swing from the hip ("leg 0" front left, "leg 1" front right, "leg 2" back
+    left, "leg 3" back right) and a "tail". It faces -z, the way it runs: at the runner."""
     w, h, l = size
-    y = 1.2 + h / 2
-    parts = [mesh("body", "capsule", (0, y, 0), (w, l, h), body, rot=(90, 0, 0)),
-             mesh("head", "sphere", (0, y + h * 0.35, -l / 2 - 0.4), (w * 0.6, h * 0.6, w * 0.7), body)]
+    leg = 1.2 + h * 0.15          # hip height; the legs reach the ground from there
+    y = leg + h * 0.35            # the trunk's centre
+    hy, hz = y + h * 0.35, -l / 2 - 0.4   # the head's joint
+    torso = [mesh("trunk", "capsule", (0, 0, 0), (w, l, h), body, rot=(90, 0, 0))]
+    head = [mesh("skull", "sphere", (0, 0, -0.3), (w * 0.6, h * 0.6, w * 0.7), body),
+            mesh("eye left", "sphere", (-w * 0.22, h * 0.12, -0.3 - w * 0.3), (0.28, 0.28, 0.2), "#151515"),
+            mesh("eye right", "sphere", (w * 0.22, h * 0.12, -0.3 - w * 0.3), (0.28, 0.28, 0.2), "#151515")]
+    tail = [mesh("tail", "cylinder", (0, -0.5, 0.2), (0.2, 1.2, 0.2), accent if extra != "trunk" else body, rot=(-30, 0, 0))]
+    if extra == "trunk":        # the elephant: big ears, a trunk down to the ground, white tusks
+        head += [mesh("trunk", "cylinder", (0, -1.2, -w * 0.4), (0.6, 2.6, 0.6), body, rot=(15, 0, 0)),
+                 mesh("ear left", "box", (-w * 0.45, 0.2, 0.1), (1.3, 1.8, 0.2), accent, rot=(0, -25, 0)),
+                 mesh("ear right", "box", (w * 0.45, 0.2, 0.1), (1.3, 1.8, 0.2), accent, rot=(0, 25, 0)),
+                 mesh("tusks", "box", (0, -0.7, -w * 0.35), (1.3, 0.2, 0.9), "#f4efe0")]
+    elif extra == "horns":      # the gazelle: slim, two swept-back horns, a white belly
+        head += [mesh("horn left", "cone", (-0.2, h * 0.5, 0), (0.22, 1.6, 0.22), accent, rot=(25, 0, -8)),
+                 mesh("horn right", "cone", (0.2, h * 0.5, 0), (0.22, 1.6, 0.22), accent, rot=(25, 0, 8))]
+        torso.append(mesh("belly", "capsule", (0, -h * 0.22, 0), (w * 0.8, l * 0.8, h * 0.5), accent, rot=(90, 0, 0)))
+    elif extra == "neck":       # the giraffe: the long neck with the head on top, brown patches
+        hy = y + h * 0.3
+        head = [mesh("neck", "cylinder", (0, 2.2, -0.3), (0.8, 4.4, 0.8), body, rot=(-12, 0, 0)),
+                mesh("skull", "box", (0, 4.5, -0.9), (0.9, 0.9, 1.6), body),
+                mesh("ossicones", "box", (0, 5.1, -0.6), (0.6, 0.5, 0.15), accent),
+                mesh("eye left", "sphere", (-0.45, 4.7, -1.2), (0.22, 0.22, 0.2), "#151515"),
+                mesh("eye right", "sphere", (0.45, 4.7, -1.2), (0.22, 0.22, 0.2), "#151515")]
+        head += [mesh("patch %d" % i, "box", (0, 1.0 + i * 1.3, -0.6 + i * 0.05), (0.85, 0.4, 0.85), accent) for i in range(3)]
+        torso += [mesh("patch %d" % i, "box", (dx, h * 0.4, dz), (0.7, 0.25, 0.7), accent)
+                  for i, (dx, dz) in enumerate(((-0.4, -0.8), (0.4, 0.3), (0, 1.1)))]
+    elif extra == "snout":      # the hippo: a broad pink snout and tiny ears
+        head += [mesh("snout", "box", (0, -0.2, -w * 0.45), (w * 0.75, h * 0.45, 1.2), accent),
+                 mesh("ear left", "sphere", (-w * 0.2, h * 0.32, 0), (0.35, 0.35, 0.35), body),
+                 mesh("ear right", "sphere", (w * 0.2, h * 0.32, 0), (0.35, 0.35, 0.35), body)]
+    elif extra == "mane":       # the lion: the dark mane round the head
+        head.insert(0, mesh("mane", "sphere", (0, 0, 0.2), (w * 1.15, h * 1.05, w * 0.8), accent))
+        tail.append(mesh("tuft", "sphere", (0, -1.1, 0.5), (0.5, 0.5, 0.5), accent))
+    elif extra == "horn":       # the rhino: one big horn on the nose, a small one behind it
+        head += [mesh("horn", "cone", (0, 0.1, -w * 0.45), (0.6, 1.6, 0.6), accent, rot=(-60, 0, 0)),
+                 mesh("small horn", "cone", (0, 0.45, -w * 0.15), (0.35, 0.8, 0.35), accent, rot=(-40, 0, 0))]
+    elif extra == "stripes":    # tiger and zebra: bands round the trunk and the head
+        torso += [mesh("stripe %d" % i, "box", (0, 0, -l * 0.35 + i * l * 0.175), (w * 1.03, h * 1.03, 0.3), accent)
+                  for i in range(5)]
+        head.append(mesh("stripe head", "box", (0, 0.1, -0.3), (w * 0.62, 0.18, w * 0.72), accent))
+        if name == "Zebra":
+            head.append(mesh("mane", "box", (0, h * 0.32, 0.3), (0.25, 0.5, 1.2), accent))
+    parts = [bone("body", (0, y, 0), torso), bone("head", (0, hy, hz), head), bone("tail", (0, y + h * 0.2, l / 2), tail)]
     for i, (dx, dz) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
-        parts.append(mesh("leg %d" % i, "cylinder", (dx * w * 0.3, 0.6, dz * l * 0.3), (0.45, 1.2, 0.45), body))
-    if extra == "trunk":
-        parts.append(mesh("trunk", "cylinder", (0, y - 0.6, -l / 2 - 1.0), (0.6, 2.2, 0.6), accent, rot=(20, 0, 0)))
-        parts.append(mesh("ears", "box", (0, y + 0.4, -l / 2 + 0.2), (w + 1.6, 1.6, 0.2), accent))
-    elif extra == "horns":
-        parts.append(mesh("horns", "cone", (0, y + h * 0.8, -l / 2 - 0.3), (0.5, 1.4, 0.5), accent))
-    elif extra == "neck":
-        parts.append(mesh("neck", "cylinder", (0, y + 2.2, -l / 2 + 0.2), (0.8, 4.0, 0.8), body, rot=(-15, 0, 0)))
-        parts.append(mesh("top head", "box", (0, y + 4.3, -l / 2 - 0.4), (0.8, 0.8, 1.4), accent))
-    elif extra == "snout":
-        parts.append(mesh("snout", "box", (0, y, -l / 2 - 0.9), (w * 0.7, h * 0.5, 1.0), accent))
-    elif extra == "mane":
-        parts.append(mesh("mane", "sphere", (0, y + h * 0.35, -l / 2 - 0.2), (w * 1.1, h * 1.0, w * 0.8), accent))
-    elif extra == "horn":
-        parts.append(mesh("horn", "cone", (0, y + 0.2, -l / 2 - 1.1), (0.5, 1.4, 0.5), accent, rot=(-70, 0, 0)))
-    elif extra == "stripes":
-        for i in range(3):
-            parts.append(mesh("stripe %d" % i, "box", (0, y, -l / 4 + i * l / 4), (w * 1.02, h * 1.02, 0.3), accent))
+        legs = [mesh("leg", "cylinder", (0, -leg / 2, 0), (0.5, leg, 0.5), body),
+                mesh("hoof", "box", (0, -leg + 0.12, 0), (0.55, 0.25, 0.6), accent if extra in ("stripes", "mane") else "#3a3028")]
+        parts.append(bone("leg %d" % i, (dx * w * 0.3, leg, dz * l * 0.3), legs))
     return parts
+
+
+def running_sound():
+    # Their footfalls, louder as they come (MovingObstacle sets the volume by the distance).
+    return {"type": "AudioSource", "clip": "PlayerFootSteps", "loop": True, "volume": 0}
 
 
 def moving_obstacles():
     for name, (type_, body, accent, size, extra) in ANIMALS.items():
         w, h, l = size
-        top = 1.2 + h + (4.0 if extra == "neck" else 0.6)
+        top = 1.2 + h * 1.15 + (4.0 if extra == "neck" else 0.6)
         mesh_obj = {"name": "movingMesh", "tag": "obstacle",
                     "components": [{"type": "BoxCollider", "size": vec(max(w, 2.4), top, l + 1.2),
-                                    "center": vec(0, top / 2, 0)}],
-                    "children": [{"name": "obstacle", "components": [{"type": "Animator"}],
+                                    "center": vec(0, top / 2, 0)}, running_sound()],
+                    "children": [{"name": "obstacle", "components": [{"type": "Animator", "controller": "animal"}],
                                   "children": animal_mesh(name, body, accent, size, extra)}]}
         obj("Moving" + name, G["MovingObstaclesSingle"], T[type_], [mesh_obj],
             components=[{"type": "MovingObstacle", "obstacleType": 1}])
-    cart = {"Yellow": "#e2b23a", "Green": "#4f9a48", "Gray": "#8a8f94"}
-    for colour, hexc in cart.items():
+    cart = {"Yellow": ("#e2b23a", "#9a6a1a"), "Green": ("#4f9a48", "#2c5e28"), "Gray": ("#8a8f94", "#50555a")}
+    for colour, (hexc, trim) in cart.items():
         for n in (3, 5):
+            # A train of carts coupled nose to tail; the front one (towards the runner) has a lamp.
             length = 7.0 * n
             kids = []
             for i in range(n):
                 z = -length / 2 + 3.5 + 7.0 * i
                 kids.append(mesh("cart %d" % i, "box", (0, 2.0, z), (4.0, 3.0, 6.0), hexc))
-                kids.append(mesh("wheels %d" % i, "cylinder", (0, 0.5, z), (1.0, 4.4, 1.0), "#2a2a2a", rot=(0, 0, 90)))
+                kids.append(mesh("rim %d" % i, "box", (0, 3.6, z), (4.3, 0.3, 6.2), trim))
+                kids.append(mesh("wheels front %d" % i, "cylinder", (0, 0.55, z - 1.8), (1.1, 4.4, 1.1), "#2a2a2a", rot=(0, 0, 90)))
+                kids.append(mesh("wheels back %d" % i, "cylinder", (0, 0.55, z + 1.8), (1.1, 4.4, 1.1), "#2a2a2a", rot=(0, 0, 90)))
+                if i + 1 < n:
+                    kids.append(mesh("coupling %d" % i, "box", (0, 1.2, z + 3.5), (0.5, 0.4, 1.2), "#3a3a3a"))
+            front = -length / 2 + 0.5
+            kids.append(mesh("lamp", "sphere", (0, 2.6, front - 0.1), (1.0, 1.0, 0.4), "#fff3b0", emissive=True))
+            kids.append(mesh("bumper", "box", (0, 0.9, front - 0.1), (4.4, 0.5, 0.4), trim))
             mesh_obj = {"name": "movingMesh", "tag": "obstacle",
-                        "components": [{"type": "BoxCollider", "size": vec(4.4, 3.6, length), "center": [0, 1.8, 0]}],
+                        "components": [{"type": "BoxCollider", "size": vec(4.4, 3.6, length), "center": [0, 1.8, 0]},
+                                       running_sound()],
                         "children": kids}
             group = G["MovingObstaclesTrail3"] if n == 3 else G["MovingObstaclesTrail5"]
             obj("Trail%s%d" % (colour, n), group, T["Trail%s%d" % (colour, n)], [mesh_obj],
@@ -374,6 +425,73 @@ def decor():
         mesh("leaves top", "sphere", (0.8, 1.8, 0.3), (2.0, 1.6, 2.0), "#5fb044")]})
     write_template("decor", {"name": "Rock", "children": [
         mesh("stone", "sphere", (0, 0.6, 0), (2.6, 1.6, 2.2), "#8c867c")]})
+    write_template("decor", sign_board())
+
+
+def sign_board():
+    """A board on two posts by the road. Its direct children with a renderer are the signs (Sign shows
+    one of them, drawn anew every run); the posts sit in "frame", which has none of its own."""
+    def face(name, colour, shapes):
+        o = mesh(name, "box", (0, 3.6, 0), (4.2, 2.6, 0.2), colour)
+        o["children"] = shapes
+        return o
+    # The shapes are children of the face, so their positions and sizes are in the face's units.
+    fx, fy = 1 / 4.2, 1 / 2.6
+    front = -0.8  # in front of the face, towards the runner (-z), in face units of 0.2 deep
+    signs = [
+        face("sign arrow", "#f2c230", [mesh("shaft", "box", (-0.1, 0, front), (0.5, 0.18, 1), "#1a1a1a"),
+                                      mesh("head", "cone", (0.25, 0, front), (0.3, 0.5, 1), "#1a1a1a", rot=(0, 0, -90))]),
+        face("sign paw", "#3f8f3a", [mesh("pad", "sphere", (0, -0.12, front), (1.3 * fx, 1.0 * fy, 1), "#f4f0e0")] +
+             [mesh("toe %d" % i, "sphere", (dx * fx, 0.9 * fy, front), (0.55 * fx, 0.6 * fy, 1), "#f4f0e0")
+              for i, dx in enumerate((-0.8, 0, 0.8))]),
+        face("sign danger", "#c8302a", [mesh("bar", "box", (0, 0.1, front), (0.3 * fx, 1.3 * fy, 1), "#ffffff"),
+                                       mesh("dot", "sphere", (0, -0.32, front), (0.35 * fx, 0.35 * fy, 1), "#ffffff")]),
+        face("sign coin", "#2f5fa8", [mesh("coin", "cylinder", (0, 0, front), (1.6 * fx, 1, 1.6 * fy), "#f5c518",
+                                           rot=(90, 0, 0), emissive=True)]),
+    ]
+    frame = {"name": "frame", "children": [mesh("post left", "cylinder", (-1.7, 1.6, 0.2), (0.3, 3.2, 0.3), "#6b4a2b"),
+                                           mesh("post right", "cylinder", (1.7, 1.6, 0.2), (0.3, 3.2, 0.3), "#6b4a2b"),
+                                           mesh("back", "box", (0, 3.6, 0.2), (4.5, 2.9, 0.15), "#4a3320")]}
+    return {"name": "SignBoard", "components": [{"type": "Sign"}], "children": [frame] + signs}
+
+
+def parrot(name, track_id, anim, pos):
+    """A parrot on a perch by the road; it comes alive (content/anim/decor.json) while its piece is in use
+    and turns to watch the runner go by. It faces +z, the way DecorAnimation turns it."""
+    bird = {"name": "parrot", "position": [0, 4.3, 0],
+            "components": [{"type": "DecorAnimation", "trackID": track_id, "animName": anim},
+                           {"type": "Animator", "controller": "decor"}],
+            "children": [bone("body", (0, 0.6, 0), [mesh("breast", "sphere", (0, 0, 0), (0.8, 1.2, 0.8), "#d8262a"),
+                                                    mesh("tail", "box", (0, -0.8, -0.35), (0.35, 1.0, 0.12), "#2a5fd0", rot=(-20, 0, 0))]),
+                         bone("head", (0, 1.45, 0.05), [mesh("skull", "sphere", (0, 0, 0), (0.6, 0.6, 0.6), "#d8262a"),
+                                                        mesh("beak", "cone", (0, -0.05, 0.35), (0.22, 0.35, 0.22), "#f2e25a", rot=(90, 0, 0)),
+                                                        mesh("eye left", "sphere", (-0.22, 0.08, 0.18), (0.12, 0.12, 0.12), "#111111"),
+                                                        mesh("eye right", "sphere", (0.22, 0.08, 0.18), (0.12, 0.12, 0.12), "#111111")]),
+                         bone("wing left", (-0.42, 0.95, 0), [mesh("feathers", "box", (-0.5, -0.2, 0), (1.0, 0.9, 0.18), "#f2b21a", rot=(0, 0, 10))]),
+                         bone("wing right", (0.42, 0.95, 0), [mesh("feathers", "box", (0.5, -0.2, 0), (1.0, 0.9, 0.18), "#f2b21a", rot=(0, 0, -10))])]}
+    return {"name": name, "position": vec(*pos),
+            "children": [mesh("perch post", "cylinder", (0, 2.0, 0), (0.35, 4.0, 0.35), "#6b4a2b"),
+                         mesh("perch bar", "cylinder", (0, 4.1, 0), (0.2, 1.6, 0.2), "#6b4a2b", rot=(0, 0, 90)), bird]}
+
+
+def flock(piece_name, name, pos, radius, birds=3):
+    """Birds circling high over the road (OrbitObject). The waypoints are the path's children, in the
+    order of their names, the last on the first so that the path closes."""
+    n = 8
+    import math
+    wps = [{"name": "wp %02d" % i, "position": vec(radius * math.sin(2 * math.pi * (i % n) / n), 1.5 * math.sin(4 * math.pi * (i % n) / n),
+                                                   radius * math.cos(2 * math.pi * (i % n) / n))} for i in range(n + 1)]
+    kids = [{"name": "path", "components": [{"type": "OrbitObject",
+                                              "orbitedObjects": ["%s/decor/%s/bird %d" % (piece_name, name, i) for i in range(birds)]}],
+             "children": wps}]
+    for i in range(birds):
+        kids.append({"name": "bird %d" % i, "components": [{"type": "Animator", "controller": "decor"}],
+                     "children": [bone("body", (0, 0, 0), [mesh("body", "capsule", (0, 0, 0), (0.5, 1.4, 0.5), "#2b2b33", rot=(90, 0, 0)),
+                                                           mesh("beak", "cone", (0, 0, 0.85), (0.2, 0.4, 0.2), "#e8a030", rot=(90, 0, 0))]),
+                                  bone("head", (0, 0.15, 0.55), []),
+                                  bone("wing left", (-0.2, 0.1, 0), [mesh("wing", "box", (-0.9, 0, 0), (1.8, 0.08, 0.7), "#3a3a46")]),
+                                  bone("wing right", (0.2, 0.1, 0), [mesh("wing", "box", (0.9, 0, 0), (1.8, 0.08, 0.7), "#3a3a46")])]})
+    return {"name": name, "position": vec(*pos), "children": kids}
 
 
 JUNGLE_KINDS = ["PalmTree", "PalmTree", "BroadTree", "Bush", "Rock", "PalmTree", "Bush"]
@@ -514,8 +632,24 @@ def build_piece(p):
     rng = random.Random(p["seed"] if p["seed"] is not None else p["name"])
     children = [{"instance": "TrackBed", "name": "bed", "position": vec(0, 0, p["zsize"] / 2),
                  "scale": vec(1, 1, p["zsize"])},
-                jungle(rng, p["zsize"])] + p["extra"] + [{"name": "trackObjects", "children": w.placeholders}]
+                jungle(rng, p["zsize"])] + p["extra"]
+    if p["kind"] in ("tracks", "start", "tutorial"):
+        children.append(piece_decor(p, random.Random("decor " + p["name"])))
+    children.append({"name": "trackObjects", "children": w.placeholders})
     return {"name": p["name"], "components": [track], "children": children}
+
+
+def piece_decor(p, rng):
+    """A sign board, a parrot and now and then a flock over the road, by every played piece. The parrot's
+    trackID is the piece's ID in lower case: the match ignores letter case."""
+    zs = p["zsize"]
+    side = rng.choice((-1, 1))
+    kids = [{"instance": "SignBoard", "name": "sign board", "position": vec(side * 12.6, 0, r2(rng.uniform(0.15, 0.3) * zs))}]
+    kids.append(parrot("parrot perch", p["name"].lower(), rng.choice(("flap", "bob")),
+                       (-side * 12.4, 0, r2(rng.uniform(0.45, 0.8) * zs))))
+    if rng.random() < 0.5:
+        kids.append(flock(p["name"], "flock", (rng.uniform(-8, 8), 22, zs / 2), rng.uniform(9, 14)))
+    return {"name": "decor", "children": kids}
 
 
 def tutorial_zones():
@@ -613,24 +747,63 @@ def define_objects():
     powerups()
 
 
+def fighter_rig(gi, belt, skin, hair):
+    """A karate fighter on the humanoid bones the game's clips move (platform/anim/HumanoidRig.h; the
+    runner's model has the same layout). It faces +z like every humanoid; the template turns it round."""
+    M = "mixamorig:"
+    def limb(name, pos, kids, sub=None):
+        o = bone(M + name, pos, kids)
+        if sub:
+            o["children"].append(sub)
+        return o
+    def arm(side, x):
+        hand = bone(M + side + "Hand", (0, -0.6, 0), [mesh("fist", "sphere", (0, -0.05, 0), (0.34, 0.34, 0.34), skin)])
+        fore = limb(side + "ForeArm", (0, -0.7, 0), [mesh("forearm", "capsule", (0, -0.3, 0), (0.24, 0.65, 0.24), skin)], hand)
+        return limb(side + "Arm", (x, 0.4, 0), [mesh("sleeve", "capsule", (0, -0.35, 0), (0.34, 0.8, 0.34), gi)], fore)
+    def leg(side, x):
+        foot = bone(M + side + "Foot", (0, -0.95, 0), [])
+        shin = limb(side + "Leg", (0, -0.95, 0), [mesh("shin", "capsule", (0, -0.47, 0), (0.36, 0.95, 0.36), "#f2f2f2"),
+                                                   mesh("foot", "box", (0, -0.92, 0.12), (0.3, 0.16, 0.55), skin)], foot)
+        return limb(side + "UpLeg", (x, -0.1, 0), [mesh("thigh", "capsule", (0, -0.47, 0), (0.42, 1.0, 0.42), "#f2f2f2")], shin)
+    head = bone(M + "Head", (0, 0.6, 0), [
+        mesh("face", "sphere", (0, 0.32, 0), (0.66, 0.7, 0.66), skin),
+        mesh("hair", "sphere", (0, 0.45, -0.06), (0.7, 0.5, 0.66), hair),
+        mesh("headband", "box", (0, 0.42, 0), (0.72, 0.12, 0.72), gi),
+        mesh("band tails", "box", (0.12, 0.36, -0.45), (0.1, 0.08, 0.5), gi, rot=(-25, 20, 0)),
+        mesh("eye left", "box", (-0.14, 0.36, 0.31), (0.12, 0.05, 0.05), "#151515"),
+        mesh("eye right", "box", (0.14, 0.36, 0.31), (0.12, 0.05, 0.05), "#151515"),
+        mesh("brow", "box", (0, 0.44, 0.31), (0.42, 0.05, 0.05), hair, rot=(0, 0, 0))])
+    chest = bone(M + "Spine1", (0, 0.5, 0), [
+        mesh("chest", "box", (0, 0.2, 0), (1.05, 0.6, 0.6), gi),
+        mesh("lapel", "box", (0, 0.25, 0.31), (0.3, 0.55, 0.05), "#f2f2f2", rot=(0, 0, 20))])
+    chest["children"] += [head, arm("Left", -0.58), arm("Right", 0.58)]
+    spine = bone(M + "Spine", (0, 0.35, 0), [mesh("belly", "box", (0, 0.22, 0), (0.9, 0.55, 0.52), gi),
+                                              mesh("belt", "box", (0, 0.0, 0), (0.95, 0.16, 0.56), belt),
+                                              mesh("belt knot", "box", (0.12, -0.12, 0.3), (0.14, 0.3, 0.06), belt)])
+    spine["children"].append(chest)
+    hips = bone(M + "Hips", (0, 2.31, 0), [mesh("pelvis", "box", (0, 0.05, 0), (0.85, 0.42, 0.5), "#f2f2f2"), spine,
+                                           leg("Left", -0.28), leg("Right", 0.28)])
+    hips["scale"] = [1.1, 1.1, 1.1]
+    return [hips]
+
+
 def enemy_fighter():
     # Fighters are asked for by their group. The pool makes copies by type and there is no fighter type,
     # so a fighter takes the type of the other tall, lane-blocking figure, StaticWaba: its template adds
     # its own 40 copies, group placeholders get only fighters, and a StaticWaba placeholder may get
     # either (both are passed the same way).
-    body = [mesh("legs", "box", (0, 1.0, 0), (1.2, 2.0, 0.7), "#1d1d1d"),
-            mesh("torso", "box", (0, 2.8, 0), (1.8, 1.8, 0.9), "#b3202a"),
-            mesh("belt", "box", (0, 2.0, 0), (1.85, 0.3, 0.95), "#111111"),
-            mesh("head", "sphere", (0, 4.2, 0), (1.0, 1.1, 1.0), "#e0b090"),
-            mesh("band", "box", (0, 4.4, 0), (1.05, 0.25, 1.05), "#b3202a"),
-            mesh("fists", "box", (0, 3.0, -0.9), (2.4, 0.5, 0.5), "#e0b090")]
-    kids = [{"name": "obstacle", "tag": "obstacle",
+    # "obstacle" is the body (its collider and the animator of content/anim/enemy.json), turned to face
+    # the runner; "trigger" is the fight zone, 70 long, reaching 65 units towards the runner, and higher
+    # than the top of a jump, so that a runner jumping at the fighter does not leave the zone.
+    kids = [{"name": "obstacle", "tag": "obstacle", "rotation": [0, 180, 0],
              "components": [{"type": "BoxCollider", "size": [2.4, 4.8, 1.6], "center": [0, 2.4, 0]},
-                            {"type": "Animator"}],
-             "children": body},
-            {"name": "trigger", "components": [{"type": "BoxCollider", "isTrigger": True, "size": [6.0, 6.0, 70.0],
-                                                "center": [0, 3.0, -30.0]}, {"type": "ColliderTrigger"}]}]
-    obj("EnemyFighter", G["CharacterObstacles"], T["StaticWaba"], kids, components=[{"type": "CharacterObstacle"}])
+                            {"type": "Animator", "controller": "enemy"}],
+             "children": fighter_rig("#b3202a", "#111111", "#e0b090", "#1d1d1d")},
+            {"name": "trigger", "components": [{"type": "BoxCollider", "isTrigger": True, "size": [6.0, 16.0, 70.0],
+                                                "center": [0, 8.0, -30.0]}, {"type": "ColliderTrigger"}, {"type": "FightZone"}]}]
+    obj("EnemyFighter", G["CharacterObstacles"], T["StaticWaba"], kids,
+        components=[{"type": "CharacterObstacle", "obstacleCollider": "EnemyFighter/obstacle",
+                    "hitEffect": {"template": "stumple"}}])
 
 
 def main():
