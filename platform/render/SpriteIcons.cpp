@@ -1,7 +1,10 @@
 #include "platform/render/SpriteIcons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -47,12 +50,16 @@ bool roundedBox(glm::vec2 p, float half, float r) {
 // against its ten corners.
 bool star(glm::vec2 p, float ro, float ri) {
     if (glm::dot(p, p) > ro * ro) return false;
+    static const auto unit = [] {
+        std::array<glm::vec2, 10> d;
+        for (int i = 0; i < 10; ++i) {
+            const float a = 3.14159265f * 0.5f + float(i) * 3.14159265f / 5.f;
+            d[size_t(i)] = {std::cos(a), std::sin(a)};
+        }
+        return d;
+    }();
     glm::vec2 v[10];
-    for (int i = 0; i < 10; ++i) {
-        const float a = 3.14159265f * 0.5f + float(i) * 3.14159265f / 5.f;
-        const float r = (i % 2 == 0) ? ro : ri;
-        v[i] = {r * std::cos(a), r * std::sin(a)};
-    }
+    for (int i = 0; i < 10; ++i) v[i] = unit[size_t(i)] * ((i % 2 == 0) ? ro : ri);
     bool in = false;
     for (int i = 0, j = 9; i < 10; j = i++)
         if ((v[i].y > p.y) != (v[j].y > p.y) && p.x < (v[j].x - v[i].x) * (p.y - v[i].y) / (v[j].y - v[i].y) + v[i].x)
@@ -128,6 +135,69 @@ float edge(Inside inside, float x0, float x1, float y, bool in0) {
 
 bool SpriteIcons::known(std::string_view sprite) { return find(sprite) != nullptr; }
 
+namespace {
+
+// The runs of one icon at one resolution, in the icon's unit square: made once, drawn every frame.
+struct Run {
+    int layer;
+    int row;
+    float u0, u1;
+};
+struct Raster {
+    const Icon* icon = nullptr;
+    int rows = 0, cols = 0;
+    uint64_t lastUse = 0;
+    std::vector<Run> runs;
+};
+
+void rasterise(Raster& r) {
+    r.runs.clear();
+    const float step = 2.f / float(r.cols);
+    for (int l = 0; l < r.icon->count; ++l) {
+        const Inside inside = r.icon->layers[l].inside;
+        for (int row = 0; row < r.rows; ++row) {
+            const float v = -1.f + 2.f * (float(row) + 0.5f) / float(r.rows);
+            bool in = inside({-1.f, v});
+            float runStart = -1.f;
+            for (int k = 1; k <= r.cols; ++k) {
+                const float u = -1.f + step * float(k);
+                const bool now = inside({u, v});
+                if (now == in && k < r.cols) continue;
+                const float at = now != in ? edge(inside, u - step, u, v, in) : u;
+                if (in) r.runs.push_back({l, row, runStart, at});
+                if (now != in) {
+                    in = now;
+                    runStart = at;
+                }
+            }
+        }
+    }
+}
+
+// A handful of icon sizes are on screen at once; a window resize brings new ones, and the least
+// recently drawn make room.
+Raster& rasterFor(const Icon* icon, int rows, int cols) {
+    static std::array<Raster, 32> cache;
+    static uint64_t clock = 0;
+    ++clock;
+    Raster* oldest = &cache[0];
+    for (Raster& r : cache) {
+        if (r.icon == icon && r.rows == rows && r.cols == cols) {
+            r.lastUse = clock;
+            return r;
+        }
+        if (r.lastUse < oldest->lastUse) oldest = &r;
+    }
+    oldest->icon = icon;
+    oldest->rows = rows;
+    oldest->cols = cols;
+    oldest->lastUse = clock;
+    rasterise(*oldest);
+    return *oldest;
+}
+
+} // namespace
+
 bool SpriteIcons::draw(std::string_view sprite, const Rect& rect, const Rect& clip, const Color& tint, Emit emit,
                        void* context) {
     const Icon* ic = find(sprite);
@@ -138,35 +208,16 @@ bool SpriteIcons::draw(std::string_view sprite, const Rect& rect, const Rect& cl
     const glm::vec2 c = rect.centre(), lo = c - glm::vec2(side * 0.5f);
     const int rows = std::clamp(int(std::ceil(side)), 4, 48);
     const int cols = std::clamp(int(std::ceil(side * 0.5f)), 4, 32);
-    const float rowH = side / float(rows), step = 2.f / float(cols);
-    for (int l = 0; l < ic->count; ++l) {
-        const Layer& layer = ic->layers[l];
-        const Color col{layer.colour.r * tint.r, layer.colour.g * tint.g, layer.colour.b * tint.b, layer.colour.a * tint.a};
-        for (int r = 0; r < rows; ++r) {
-            const float y0 = lo.y + rowH * float(r), y1 = y0 + rowH;
-            const float cy0 = std::max(y0, clip.min.y), cy1 = std::min(y1, clip.max.y);
-            if (cy1 <= cy0) continue;
-            const float v = -1.f + 2.f * (float(r) + 0.5f) / float(rows);
-            float runStart = 0.f;
-            bool in = layer.inside({-1.f, v});
-            if (in) runStart = -1.f;
-            for (int k = 1; k <= cols; ++k) {
-                const float u = -1.f + step * float(k);
-                const bool now = layer.inside({u, v});
-                if (now == in && k < cols) continue;
-                float at = u;
-                if (now != in) at = edge(layer.inside, u - step, u, v, in);
-                if (in) {
-                    const float x0 = std::max(lo.x + (runStart + 1.f) * 0.5f * side, clip.min.x);
-                    const float x1 = std::min(lo.x + (at + 1.f) * 0.5f * side, clip.max.x);
-                    if (x1 > x0) emit(context, Rect{{x0, cy0}, {x1, cy1}}, col);
-                }
-                if (now != in) {
-                    in = now;
-                    runStart = at;
-                }
-            }
-        }
+    const Raster& raster = rasterFor(ic, rows, cols);
+    const float rowH = side / float(rows);
+    for (const Run& run : raster.runs) {
+        const float y0 = std::max(lo.y + rowH * float(run.row), clip.min.y);
+        const float y1 = std::min(lo.y + rowH * float(run.row + 1), clip.max.y);
+        const float x0 = std::max(lo.x + (run.u0 + 1.f) * 0.5f * side, clip.min.x);
+        const float x1 = std::min(lo.x + (run.u1 + 1.f) * 0.5f * side, clip.max.x);
+        if (y1 <= y0 || x1 <= x0) continue;
+        const Color& lc = ic->layers[run.layer].colour;
+        emit(context, Rect{{x0, y0}, {x1, y1}}, Color{lc.r * tint.r, lc.g * tint.g, lc.b * tint.b, lc.a * tint.a});
     }
     return true;
 }

@@ -8,7 +8,9 @@
 // coloured rectangle, so an icon costs no texture and shares the interface's one draw call. A clip
 // rectangle cuts the runs: that is how a horizontal or vertical fill shows part of an icon (the heart
 // gauge). The layer's colour is multiplied by the image's colour, so a white image shows the icon's
-// own colours and a tinted one (a gauge, a button's press) tints it. Nothing is allocated.
+// own colours and a tinted one (a gauge, a button's press) tints it. The runs of each icon at each
+// resolution are worked out once and kept (32 of them, the least recently drawn making room), so a
+// frame only places them; only a new size (a resized window) allocates.
 #include <string_view>
 
 #include "platform/reflect/Value.h"
