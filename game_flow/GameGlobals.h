@@ -63,6 +63,7 @@ public:
     bool isInGamePlay() const override;
     const std::string& gameStateName() const override { return currentGameState; }
     AudioController* soundPlayer() const override { return audioController; }
+    GameObject* messageBox() const override { return messageBoxPanel; }
     const RunnerView* runnerView() const override;
     GameObject* characterModel() const override { return playerController; }
     void setCharacterModel(GameObject* model) override { playerController = model; }

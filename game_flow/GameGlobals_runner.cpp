@@ -1,12 +1,25 @@
 // The run controller's answers to the runner's contacts and character set-up (RunControl).
 #include "game_flow/GameGlobals.h"
+#include "menus/ShopWindow.h"
+#include "menus/ShopWindowCharacterItem.h"
+#include "menus/TutorialController.h"
 #include "powerups/Achievements.h"
 
 namespace canopy {
 
-// The shop and the tutorial are not part of the game yet: no character to swap in, no panel to hide.
-GameObject* GameGlobals::selectedCharacterCopy() { return nullptr; }
-void GameGlobals::tutorialCrashed() {}
+GameObject* GameGlobals::selectedCharacterCopy() {
+    ShopWindow* shop = ShopWindow::Instance();
+    ShopWindowCharacterItem* item = shop ? shop->getSelectedCharacter() : nullptr;
+    return item ? item->getPlayerClone() : nullptr;
+}
+
+void GameGlobals::tutorialCrashed() {
+    if (TutorialController* tutorial = TutorialController::instance) {
+        tutorial->hideMessagePanel();
+        tutorial->hideHand();
+        tutorial->showMessage("Let's try it again !", 1.f);
+    }
+}
 
 void GameGlobals::resetScore() {
     if (achievements) achievements->Reset();
