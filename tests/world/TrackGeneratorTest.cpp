@@ -23,7 +23,7 @@
 namespace canopy::test {
 namespace {
 
-using Slot = PieceSpec::Slot;
+using Slot = PieceDesc::Slot;
 
 TEST(Track, IdComesFromTheNameWithoutCloneMarks) {
     const struct {
@@ -33,7 +33,7 @@ TEST(Track, IdComesFromTheNameWithoutCloneMarks) {
     for (auto& c : cases) EXPECT_EQ(Track::idFromName(c.name), c.id) << c.name;
 
     WorldScene w;
-    PieceSpec a;
+    PieceDesc a;
     a.name = "Named";
     GameObject* t = w.piece(a);
     t->getComponent<Track>()->ID = "fixed id";
@@ -65,7 +65,7 @@ TEST(TrackGenerator, PoolsAreMadeAtCreationAndParked) {
     w.coinTemplate();
     w.object("parrot", ObjectGroup::None, ObjectType::StaticParwet);
     w.object("bale", ObjectGroup::Bales3, ObjectType::BaleGreen3);
-    PieceSpec a;
+    PieceDesc a;
     a.name = "A";
     a.slots = {Slot{ObjectGroup::None, ObjectType::PointsSingle}};
     w.tracks = {w.piece(a)};
@@ -403,11 +403,11 @@ TEST_F(Coins, AMovingLineGetsAFreshLineEveryTimeItIsPlaced) {
     GameObject* m = w.object("moving", ObjectGroup::None, ObjectType::PointsMovingLine);
     m->addComponent<MovingCoin>();
     Engine::get().templates().createObject("movingMesh", m);
-    PieceSpec spec;
-    spec.name = "Start";
-    spec.zSize = 400;
-    spec.slots = {Slot{ObjectGroup::None, ObjectType::PointsMovingLine, false, {0, 0, 100}, "ml"}};
-    GameObject* piece = w.piece(spec);
+    PieceDesc desc;
+    desc.name = "Start";
+    desc.zSize = 400;
+    desc.slots = {Slot{ObjectGroup::None, ObjectType::PointsMovingLine, false, {0, 0, 100}, "ml"}};
+    GameObject* piece = w.piece(desc);
     GameObject* ph = piece->find("trackObjects/ml");
     auto* settings = ph->addComponent<CoinLine>();
     settings->length = 40;

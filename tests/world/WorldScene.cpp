@@ -31,17 +31,17 @@ WorldScene::~WorldScene() {
     Store::get().clearForTest();
 }
 
-GameObject* WorldScene::piece(const PieceSpec& spec) {
+GameObject* WorldScene::piece(const PieceDesc& desc) {
     Scene& lib = Engine::get().templates();
-    GameObject* root = lib.createObject(spec.name);
+    GameObject* root = lib.createObject(desc.name);
     auto* t = root->addComponent<Track>();
-    t->zSize = spec.zSize;
-    t->spawnStartPos = spec.start;
-    t->spawnEndPos = spec.end;
-    t->CanSpawnAtEveryWhere = spec.everywhere;
-    t->CanSpawnAtMaximum = spec.maximum;
+    t->zSize = desc.zSize;
+    t->spawnStartPos = desc.start;
+    t->spawnEndPos = desc.end;
+    t->CanSpawnAtEveryWhere = desc.everywhere;
+    t->CanSpawnAtMaximum = desc.maximum;
     GameObject* slots = lib.createObject("trackObjects", root);
-    for (const auto& s : spec.slots) {
+    for (const auto& s : desc.slots) {
         GameObject* ph = lib.createObject(s.name, slots);
         ph->transform().localPosition = s.at;
         auto* to = ph->addComponent<TrackObject>();

@@ -16,7 +16,7 @@ class TrackGenerator;
 
 namespace canopy::test {
 
-struct PieceSpec {
+struct PieceDesc {
     std::string name;
     float zSize = 100.f;
     float start = 0.f, end = 1000000.f;
@@ -38,7 +38,7 @@ public:
     ~WorldScene();
 
     // Templates, before build().
-    GameObject* piece(const PieceSpec& spec);
+    GameObject* piece(const PieceDesc& desc);
     GameObject* object(const std::string& name, ObjectGroup group, ObjectType type);
     GameObject* coinTemplate();
 
