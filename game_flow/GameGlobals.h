@@ -86,6 +86,10 @@ public:
     void disableMovingObstacles();
     void doCameraFovEffect();
     void playPlayerAnimaiton(std::string animName);
+    // For the callback lists: the shown model is replaced when a character is chosen, so lists reach
+    // its animator and its animation helper through here rather than by the model's path.
+    void setPlayerAnimatorEnabled(bool enabled);
+    void playPlayerHelperAnimation(std::string animation);
     void showQuitDialog();
     void onQuitDialogResult(DialogResult result);
     void goToMainMenu() {}

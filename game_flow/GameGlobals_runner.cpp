@@ -3,7 +3,9 @@
 #include "menus/ShopWindow.h"
 #include "menus/ShopWindowCharacterItem.h"
 #include "menus/TutorialController.h"
+#include "platform/anim/Animator.h"
 #include "powerups/Achievements.h"
+#include "presentation/AnimatorHelper.h"
 
 namespace canopy {
 
@@ -27,6 +29,15 @@ void GameGlobals::resetScore() {
 
 void GameGlobals::addScore(int points) {
     if (achievements && !achievements->scoresLock) achievements->currentScore += points;
+}
+
+void GameGlobals::setPlayerAnimatorEnabled(bool enabled) {
+    if (auto* anim = playerController ? playerController->getComponent<Animator>() : nullptr) anim->setEnabled(enabled);
+}
+
+void GameGlobals::playPlayerHelperAnimation(std::string animation) {
+    if (auto* helper = playerController ? playerController->getComponent<AnimatorHelper>() : nullptr)
+        helper->play(std::move(animation));
 }
 
 } // namespace canopy

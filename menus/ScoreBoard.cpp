@@ -24,10 +24,11 @@ std::string lower(std::string s) {
 }
 const glm::quat kNoRotation(1.f, 0.f, 0.f, 0.f);
 
-// Puts a placed copy under `root`, `index` steps along -x.
+// Puts a placed copy under `root`, `index` steps along -x. The copy keeps the template's own scale and
+// takes the board's turn, so it reads like the board however the board stands in the scene.
 void place(GameObject* copy, GameObject* root, int index, float step) {
-    copy->setParent(root, true);
-    copy->transform().setPosition(glm::vec3(0.f));
+    copy->setParent(root, false);
+    copy->transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
     copy->transform().localPosition = glm::vec3(-step * float(index), 0.f, 0.f);
 }
 } // namespace
