@@ -42,7 +42,8 @@ bool switchedOff() { return offByCommandLine || Store::get().getInt(kSettingKey,
 void gascr::start() {
     Engine::get().markSurvivesSceneLoad(gameObject());
     AdService::get().initialize(gameId, testMode);
-    Store::get().setInt("tutorial", 1);
+    // The tutorial flag is not marked here: the first run of a fresh install must still be the
+    // tutorial, whose last zone marks it done.
 }
 
 void gascr::playsss() {
