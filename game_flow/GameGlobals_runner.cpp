@@ -3,7 +3,10 @@
 #include "menus/ShopWindow.h"
 #include "menus/ShopWindowCharacterItem.h"
 #include "menus/TutorialController.h"
+#include <nlohmann/json.hpp>
+
 #include "platform/anim/Animator.h"
+#include "platform/core/Trace.h"
 #include "powerups/Achievements.h"
 #include "presentation/AnimatorHelper.h"
 
@@ -12,7 +15,10 @@ namespace canopy {
 GameObject* GameGlobals::selectedCharacterCopy() {
     ShopWindow* shop = ShopWindow::Instance();
     ShopWindowCharacterItem* item = shop ? shop->getSelectedCharacter() : nullptr;
-    return item ? item->getPlayerClone() : nullptr;
+    GameObject* copy = item ? item->getPlayerClone() : nullptr;
+    if (copy && Trace::enabled())
+        Trace::emit({{"event", "character"}, {"id", item->characterID}, {"name", item->characterName}});
+    return copy;
 }
 
 void GameGlobals::tutorialCrashed() {
