@@ -1,5 +1,6 @@
 #include "menus/ShopWindowCharacterItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -69,9 +70,12 @@ void ShopWindowCharacterItem::lateUpdate() {
     const glm::vec2 c = (r.min + r.max) * 0.5f;
     const float halfH = std::tan(glm::radians(cam->fieldOfView) * 0.5f) * modelDepth;
     const float halfW = halfH * w / h;
-    // The model's foot is at the bottom of the slot, its height the slot's height.
-    const glm::vec3 foot(((c.x / w) * 2.f - 1.f) * halfW, ((r.min.y / h) * 2.f - 1.f) * halfH, modelDepth);
-    const float height = (r.max.y - r.min.y) / h * 2.f * halfH;
+    // The model fills the slot's height, up to a humanoid's proportions of its width, and stands in
+    // the middle of it.
+    const float px = std::min(r.max.y - r.min.y, (r.max.x - r.min.x) * 2.2f);
+    const float footY = c.y - px * 0.5f;
+    const glm::vec3 foot(((c.x / w) * 2.f - 1.f) * halfW, ((footY / h) * 2.f - 1.f) * halfH, modelDepth);
+    const float height = px / h * 2.f * halfH;
     Transform& t = characterMesh->transform();
     t.localPosition = foot;
     t.localScale = glm::vec3(height / 4.4f); // the rig's models stand about 4.2 tall
