@@ -71,7 +71,12 @@ void ShopWindow::openShopWindow() {
 
 void ShopWindow::closeShopWindow() {
     if (!playerr) return;
-    if (GameObject* hips = playerr->find("playerController/mixamorig:Hips")) hips->transform().localScale = glm::vec3(1.f);
+    // The hips go back to their rest size: that of the chosen character's own model (our rig's hips are
+    // not at scale 1), or 1 without one.
+    glm::vec3 rest(1.f);
+    if (ShopWindowCharacterItem* chosen = getSelectedCharacter(); chosen && chosen->characterMesh)
+        if (GameObject* h = chosen->characterMesh->find("mixamorig:Hips")) rest = h->transform().localScale;
+    if (GameObject* hips = playerr->find("playerController/mixamorig:Hips")) hips->transform().localScale = rest;
     if (GameObject* model = playerr->find("playerController")) model->transform().localPosition = glm::vec3(0.f);
 }
 

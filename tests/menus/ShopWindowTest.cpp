@@ -193,3 +193,20 @@ TEST(ShopWindow, TheRunnersCopyIsAtFullSizeOnLayerZeroAndWaitsHidden) {
     EXPECT_FALSE(copy->activeSelf()) << "the runner puts it in place; it is not shown on its own";
     EXPECT_EQ(s.item(1)->characterMesh->layer, 5) << "the shop's model is left as it is";
 }
+
+// Closing the shop puts the shown runner back in its rest pose: the hips at the size of the chosen
+// character's own model (not 1: the rig's hips are scaled), the model at the body's origin.
+TEST(ShopWindow, ClosingRestoresTheRunnersRestPose) {
+    Shop s = makeShop(kFour, {{"selected_character", 1}});
+    s.item(1)->characterMesh->find("mixamorig:Hips")->transform().localScale = glm::vec3(0.8f);
+    Scene& scene = Engine::get().activeScene();
+    GameObject* player = scene.createObject("Player");
+    GameObject* model = scene.createObject("playerController", player);
+    GameObject* hips = scene.createObject("mixamorig:Hips", model);
+    hips->transform().localScale = glm::vec3(2.f);
+    model->transform().localPosition = glm::vec3(3.f, 0.f, 1.f);
+    s.shop->playerr = player;
+    s.shop->closeShopWindow();
+    EXPECT_EQ(hips->transform().localScale.get(), glm::vec3(0.8f));
+    EXPECT_EQ(model->transform().localPosition.get(), glm::vec3(0.f));
+}
