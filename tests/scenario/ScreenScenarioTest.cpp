@@ -90,6 +90,9 @@ TEST(ScreenScenario, NoDisplayIsOneLineAndCodeThree) {
 // Memory stays flat however long a headless run is: the frames before a late screenshot are not
 // drawn, and the frames the benchmark draws offscreen are each finished before the next.
 TEST(ScreenScenario, HeadlessMemoryStaysFlatWhateverTheLength) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's quarantine holds freed memory back: peaks say nothing here";
+#endif
     const fs::path shot = fs::temp_directory_path() / ("canopy-late-shot-" + std::to_string(getpid()) + ".png");
     const std::vector<std::string> threads = {"LP_NUM_THREADS=2"};
     const Launch shortShot = launch({"--headless", "--seconds", "2.05", "--screenshot", shot.string(), "--at", "2"}, threads);
