@@ -18,6 +18,7 @@
 #include "app/WindowDriver.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
+#include "presentation/Adverts.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
@@ -96,6 +97,7 @@ std::optional<int> openDevices(const Options& o, WindowDriver& driver) {
 // --play starts a run the way an immediate restart does; the loader would only show the menu.
 bool loadFirstScene(const Options& o) {
     const std::string first = o.play ? "Main" : o.startScene;
+    adverts::setSwitchedOff(o.noAdverts);
     if (!Engine::get().loadScene(first)) {
         std::cerr << "canopy-dash: the scene \"" << first << "\" could not be loaded (see the lines above)\n";
         return false;

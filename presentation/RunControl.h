@@ -30,6 +30,8 @@ public:
     virtual const std::string& gameStateName() const = 0;
     // The sound player of the game scene, or null.
     virtual AudioController* soundPlayer() const = 0;
+    // The panel that holds the message board (the tutorial shows it), or null.
+    virtual GameObject* messageBox() const { return nullptr; }
     // The runner as the presentation services see it, or null.
     virtual const RunnerView* runnerView() const = 0;
 

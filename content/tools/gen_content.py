@@ -659,6 +659,8 @@ def tutorial_zones():
              ("great3", 500), ("karate", 520), ("combatMode", 540), ("handTap", 555), ("great4", 605),
              ("ready", 625)]
     kids = [box_collider(name, (0, 2.5, z), (20, 5, 6), tag="Untagged", trigger=True) for name, z in zones]
+    for k in kids:  # each zone reports the runner to the tutorial
+        k["components"].append({"type": "TutorialTrigger"})
     return {"name": "tutorialTriggers", "children": kids}
 
 

@@ -66,6 +66,10 @@ Game::Game() {
     fs::create_directories(data_);
 }
 
+void Game::markTutorialDone() {
+    std::ofstream(data_ / "store.json") << R"({"format": 1, "values": {"tutorial": 1}})";
+}
+
 Game::~Game() {
     std::error_code ec;
     fs::remove_all(dir_, ec);

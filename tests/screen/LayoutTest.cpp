@@ -133,7 +133,7 @@ TEST(Layout, EveryScreenReadsAtEveryWindowSize) {
     ASSERT_NE(canvas, nullptr);
     ASSERT_NE(DialogWindow::instance, nullptr);
     const char* const panels[] = {"MenuPanel", "HudPanel", "PausePanel", "VillainCheerPanel", "HighScorePanel",
-                                  "MessagePanel", "DialogPanel"};
+                                  "MessagePanel", "ShopPanel", "DialogPanel"};
     std::vector<std::string> faults;
     for (const Size s : kSizes) {
         Input::setScreenSize(s.w, s.h);
