@@ -79,7 +79,7 @@ public:
     void handlePause(bool isPaused);
     void handleDeath();
     void checkHighScoreRecorded();
-    void katebasma();
+    void katebasma() override;
     void movePlayerToDefaultArea();
     void movePlayerToHighScoreArea();
     void setGroundedPlayer();
@@ -92,7 +92,8 @@ public:
     void playPlayerHelperAnimation(std::string animation);
     void showQuitDialog();
     void onQuitDialogResult(DialogResult result);
-    void goToMainMenu() {}
+    void goToMainMenu() override {}
+    void highScoreBeaten() override { isHighScoreRecorded = true; }
     void onGameStart() {}
 
     // The game states write the current state through here (the trace hears every change).

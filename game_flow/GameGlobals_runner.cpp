@@ -34,7 +34,7 @@ void GameGlobals::resetScore() {
 }
 
 void GameGlobals::addScore(int points) {
-    if (achievements && !achievements->scoresLock) achievements->currentScore += points;
+    if (achievements) achievements->increaseScore(points);
 }
 
 void GameGlobals::setPlayerAnimatorEnabled(bool enabled) {

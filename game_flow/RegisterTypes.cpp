@@ -20,6 +20,9 @@
 #include "platform/ui/UiTypes.h"
 #include "powerups/Achievements.h"
 #include "powerups/PowerupController.h"
+#include "powerups/Powerup.h"
+#include "powerups/coins.h"
+#include "powerups/deyterolepta.h"
 #include "presentation/Adverts.h"
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
@@ -85,6 +88,9 @@ void registerAllTypes() {
     TrackGenerator::staticType();
     Achievements::staticType();
     PowerupController::staticType();
+    Powerup::staticType();
+    deyterolepta::staticType();
+    coins::staticType();
     CharacterObstacle::staticType();
     Sign::staticType();
     MovingObstacle::staticType();
