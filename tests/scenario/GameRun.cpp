@@ -50,12 +50,17 @@ std::string bareTrackContent() {
                 if (k.value("name", "") == "trackObjects") k["children"] = nlohmann::json::array();
             std::ofstream(f.path()) << j.dump(1);
         }
+        return d;
+    }();
+    // Registered once the path exists, so it runs before the path itself is destroyed at exit.
+    static const bool removedAtExit = [] {
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(dir, ec);
         });
-        return d;
+        return true;
     }();
+    (void)removedAtExit;
     return "--content '" + (dir / "content").string() + "'";
 }
 

@@ -1,5 +1,5 @@
 // The panels of a run that show only now and then (the high-score-ahead panel, the letter board, the
-// power-up panel, the message board) and the score panel over both end screens: with their longest
+// power-up panel, the fight panel, the message board) and the score panel over both end screens: with their longest
 // figures, at every window size, on screen and clear of everything shown with them.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/tween/PanelTween.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -96,7 +97,8 @@ TEST(Layout, RunPanelsAndTheScorePanelReadAtEveryWindowSize) {
     };
     const std::vector<Screen> screens = {
         {{"HudPanel", "MessageBoard"},
-         {"HudPanel/HighScoreAhead", "HudPanel/LetterBoard", "HudPanel/PowerupPanel", "MessageBoard"}},
+         {"HudPanel/HighScoreAhead", "HudPanel/LetterBoard", "HudPanel/PowerupPanel", "HudPanel/CombatPanel",
+          "MessageBoard"}},
         {{"VillainCheerPanel", "ScorePanel"}, {}},
         {{"HighScorePanel", "ScorePanel"}, {}},
     };
@@ -112,6 +114,10 @@ TEST(Layout, RunPanelsAndTheScorePanelReadAtEveryWindowSize) {
             for (GameObject* c : canvas->children()) c->setActive(false);
             for (const char* p : sc.panels) canvas->find(p)->setActive(true);
             for (const char* p : sc.extra) canvas->find(p)->setActive(true);
+            // A panel that slides in is read where it slides to.
+            for (const char* p : sc.extra)
+                if (auto* t = canvas->find(p)->getComponent<PanelTween>(); t && t->kind == PanelTween::Position)
+                    canvas->find(p)->transform().localPosition = t->to;
             std::vector<std::pair<std::string, Rect>> boxes;
             for (const char* p : sc.panels) {
                 GameObject* panel = canvas->find(p);
