@@ -40,7 +40,6 @@ SoundBank::SoundBank() {
     } catch (const std::system_error&) {
         // No threads to be had: each sound is rendered by its first find().
     }
-    logLine("Audio: ", count_, " sounds, synthesized on ", helpers_.size(), " helper threads");
 }
 
 SoundBank::~SoundBank() {
