@@ -87,7 +87,6 @@ std::optional<int> openDevices(const Options& o, WindowDriver& driver) {
     if (auto code = driver.open(o)) return code;
     AudioDevice::get().init(o.headless);
     AudioSystem::get().install();
-    SoundBank::shared(); // synthesized now, not as a hitch when the game scene first plays a sound
     PhysicsWorld::get().install();
     UiSystem::get().install();
     installSmoothMotion();
@@ -146,6 +145,7 @@ int runSession(const Options& o) {
     const fs::path dataDir = dataDirOf(o);
     logLine("Canopy Dash ", CANOPY_VERSION, ", seed ", seed, ", content ", engine.contentDir(), ", data ",
             dataDir.string());
+    SoundBank::shared(); // the sounds are synthesized in the background while the rest starts
     Store::get().open(dataDir);
     // Every output is tried before the first frame: a long run is never lost to a bad path.
     SessionOutputs outputs;
