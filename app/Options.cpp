@@ -72,6 +72,7 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--play", o.play, "Start a run at once instead of waiting on the main menu");
     cli.add_flag("--autoplay", o.autoplay, "Let the bot play (seeded by --seed; see docs/autoplay.md)");
     cli.add_flag("--soak-samples", o.soakSamples, "Trace memory and object counts every minute of game time (scripts/soak)");
+    cli.add_flag("--no-adverts", o.noAdverts, "Show no adverts this launch (the stored setting \"disableAdverts\" = 1 does the same)");
     cli.add_flag("--check-content", o.checkContent, "Validate every scene and template and exit (1 when anything is wrong)");
     cli.add_option("--scene", o.startScene, "Scene to start with (default Loader)")->check(kNotEmpty);
     cli.add_option("--course", o.courseFile, "Place the obstacles of the template FILE in the game scene")->check(CLI::ExistingFile);

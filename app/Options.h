@@ -20,6 +20,7 @@ struct Options {
     int width = 540;
     int height = 960;
     bool play = false;
+    bool noAdverts = false;
     std::string startScene = "Loader";
     std::string courseFile;
     bool sizeGiven = false;             // --width or --height was given

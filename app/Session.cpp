@@ -20,6 +20,7 @@
 #include "app/WindowDriver.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
+#include "presentation/Adverts.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundBank.h"
@@ -88,7 +89,6 @@ std::optional<int> openDevices(const Options& o, WindowDriver& driver) {
     if (auto code = driver.open(o)) return code;
     AudioDevice::get().init(o.headless);
     AudioSystem::get().install();
-    SoundBank::shared(); // synthesized now, not as a hitch when the game scene first plays a sound
     PhysicsWorld::get().install();
     UiSystem::get().install();
     installSmoothMotion();
@@ -98,6 +98,7 @@ std::optional<int> openDevices(const Options& o, WindowDriver& driver) {
 // --play starts a run the way an immediate restart does; the loader would only show the menu.
 bool loadFirstScene(const Options& o) {
     const std::string first = o.play ? "Main" : o.startScene;
+    adverts::setSwitchedOff(o.noAdverts);
     if (!Engine::get().loadScene(first)) {
         std::cerr << "canopy-dash: the scene \"" << first << "\" could not be loaded (see the lines above)\n";
         return false;
@@ -146,6 +147,7 @@ int runSession(const Options& o) {
     const fs::path dataDir = dataDirOf(o);
     logLine("Canopy Dash ", CANOPY_VERSION, ", seed ", seed, ", content ", engine.contentDir(), ", data ",
             dataDir.string());
+    SoundBank::shared(); // the sounds are synthesized in the background while the rest starts
     Store::get().open(dataDir);
     // Every output is tried before the first frame: a long run is never lost to a bad path.
     SessionOutputs outputs;

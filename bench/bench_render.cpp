@@ -97,22 +97,25 @@ void BM_UiDrawListBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_UiDrawListBuild)->Unit(benchmark::kMicrosecond);
 
-// One frame on the offscreen context: render() + present(). Args: width, height, active one in N.
-void BM_RenderFrame(benchmark::State& state) {
+// The offscreen context and an empty scene for a frame benchmark; false (and the benchmark skipped)
+// without a GL context.
+bool openOffscreen(benchmark::State& state, int w, int h, Scene*& scene) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("XDG_RUNTIME_DIR", "/tmp", 0);
     registerRenderTypes();
     registerUiTypes();
     Engine::get().reset();
-    Scene& s = Engine::get().newScene("bench");
-    auto& rs = RenderSystem::get();
-    const int w = int(state.range(0)), h = int(state.range(1));
-    if (!rs.init(w, h, "bench", false)) {
+    scene = &Engine::get().newScene("bench");
+    if (!RenderSystem::get().init(w, h, "bench", false)) {
         state.SkipWithError("no GL context");
-        return;
+        return false;
     }
-    buildWorld(s, int(state.range(2)));
-    buildHud(s);
+    return true;
+}
+
+// Times finished frames (render, present, finish) after three warm-up frames, counting allocations.
+void timeFinishedFrames(benchmark::State& state) {
+    auto& rs = RenderSystem::get();
     for (int i = 0; i < 3; ++i) {
         rs.render();
         rs.present();
@@ -125,6 +128,16 @@ void BM_RenderFrame(benchmark::State& state) {
         rs.finish();
     }
     state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
+}
+
+// One finished frame on the offscreen context. Args: width, height, active one in N.
+void BM_RenderFrame(benchmark::State& state) {
+    Scene* s = nullptr;
+    if (!openOffscreen(state, int(state.range(0)), int(state.range(1)), s)) return;
+    auto& rs = RenderSystem::get();
+    buildWorld(*s, int(state.range(2)));
+    buildHud(*s);
+    timeFinishedFrames(state);
     state.counters["instances"] = rs.lastFrame().instances;
     Engine::get().reset();
     rs.shutdown();
@@ -182,30 +195,12 @@ int buildTrack(Scene& s) {
 
 // A frame of the populated track at 1280x720 and 540x960: the figure the 120 fps goal is about.
 void BM_RenderTrackFrame(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
-    registerRenderTypes();
-    registerUiTypes();
-    Engine::get().reset();
-    Scene& s = Engine::get().newScene("bench");
+    Scene* s = nullptr;
+    if (!openOffscreen(state, int(state.range(0)), int(state.range(1)), s)) return;
     auto& rs = RenderSystem::get();
-    if (!rs.init(int(state.range(0)), int(state.range(1)), "bench", false)) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    const int meshes = buildTrack(s);
-    buildHud(s);
-    for (int i = 0; i < 3; ++i) {
-        rs.render();
-        rs.finish();
-    }
-    const size_t before = canopy::alloc::count();
-    for (auto _ : state) {
-        rs.render();
-        rs.present();
-        rs.finish();
-    }
-    state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
+    const int meshes = buildTrack(*s);
+    buildHud(*s);
+    timeFinishedFrames(state);
     state.counters["meshes"] = meshes;
     state.counters["drawn"] = rs.lastFrame().instances;
     state.counters["drawCalls"] = rs.lastFrame().drawCalls;

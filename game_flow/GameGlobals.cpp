@@ -60,6 +60,8 @@ CANOPY_REGISTER(GameGlobals, Component) {
     t.op("disableMovingObstacles", &GameGlobals::disableMovingObstacles);
     t.op("doCameraFovEffect", &GameGlobals::doCameraFovEffect);
     t.op("playPlayerAnimaiton", &GameGlobals::playPlayerAnimaiton);
+    t.op("setPlayerAnimatorEnabled", &GameGlobals::setPlayerAnimatorEnabled);
+    t.op("playPlayerHelperAnimation", &GameGlobals::playPlayerHelperAnimation);
     t.op("showQuitDialog", &GameGlobals::showQuitDialog);
     t.op("goToMainMenu", &GameGlobals::goToMainMenu);
     t.op("onGameStart", &GameGlobals::onGameStart);

@@ -63,6 +63,7 @@ public:
     bool isInGamePlay() const override;
     const std::string& gameStateName() const override { return currentGameState; }
     AudioController* soundPlayer() const override { return audioController; }
+    GameObject* messageBox() const override { return messageBoxPanel; }
     const RunnerView* runnerView() const override;
     GameObject* characterModel() const override { return playerController; }
     void setCharacterModel(GameObject* model) override { playerController = model; }
@@ -78,16 +79,21 @@ public:
     void handlePause(bool isPaused);
     void handleDeath();
     void checkHighScoreRecorded();
-    void katebasma();
+    void katebasma() override;
     void movePlayerToDefaultArea();
     void movePlayerToHighScoreArea();
     void setGroundedPlayer();
     void disableMovingObstacles();
     void doCameraFovEffect();
     void playPlayerAnimaiton(std::string animName);
+    // For the callback lists: the shown model is replaced when a character is chosen, so lists reach
+    // its animator and its animation helper through here rather than by the model's path.
+    void setPlayerAnimatorEnabled(bool enabled);
+    void playPlayerHelperAnimation(std::string animation);
     void showQuitDialog();
     void onQuitDialogResult(DialogResult result);
-    void goToMainMenu() {}
+    void goToMainMenu() override {}
+    void highScoreBeaten() override { isHighScoreRecorded = true; }
     void onGameStart() {}
 
     // The game states write the current state through here (the trace hears every change).

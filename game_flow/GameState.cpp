@@ -16,9 +16,9 @@ CANOPY_REGISTER(GameState, Component) {
 
 void GameState::start() {
     if (executeOnStart) Events.invoke();
-    // Every state marks the tutorial as seen when it starts; the track generator has read the flag
-    // at creation, before any state started, so a fresh install still gets the tutorial track first.
-    Store::get().setInt("tutorial", 1);
+    // The tutorial flag is left alone here: the track generator reads it again at every reset, so a
+    // state marking it done at start would take the tutorial away from the first run. The tutorial's
+    // last zone marks it done.
 }
 
 void GameState::ExecuteAll() {

@@ -4,6 +4,13 @@
 #include "game_flow/GameState.h"
 #include "game_flow/Loader.h"
 #include "menus/DialogWindow.h"
+#include "menus/GraidentTextEffect.h"
+#include "menus/ScoreBoard.h"
+#include "menus/ShopWindow.h"
+#include "menus/ShopWindowCharacterItem.h"
+#include "menus/ToggleButton.h"
+#include "menus/TutorialController.h"
+#include "menus/TutorialTrigger.h"
 #include "platform/ads/AdService.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -13,6 +20,10 @@
 #include "platform/ui/UiTypes.h"
 #include "powerups/Achievements.h"
 #include "powerups/PowerupController.h"
+#include "powerups/Powerup.h"
+#include "powerups/coins.h"
+#include "powerups/deyterolepta.h"
+#include "presentation/Adverts.h"
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
 #include "presentation/GroundShadow.h"
@@ -65,9 +76,21 @@ void registerAllTypes() {
     AudioController::staticType();
     AudioPlayListener::staticType();
     DialogWindow::staticType();
+    ShopWindow::staticType();
+    ShopWindowCharacterItem::staticType();
+    TutorialController::staticType();
+    TutorialTrigger::staticType();
+    ScoreBoard::staticType();
+    ToggleButton::staticType();
+    GraidentTextEffect::staticType();
+    gascr::staticType();
+    AdvertController::staticType();
     TrackGenerator::staticType();
     Achievements::staticType();
     PowerupController::staticType();
+    Powerup::staticType();
+    deyterolepta::staticType();
+    coins::staticType();
     CharacterObstacle::staticType();
     Sign::staticType();
     MovingObstacle::staticType();

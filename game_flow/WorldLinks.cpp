@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/Trace.h"
+#include "powerups/Achievements.h"
 #include "runner/Controller.h"
 #include "world/WorldLinks.h"
 
@@ -33,10 +35,12 @@ private:
     static Controller* c() { return Controller::instance; }
 };
 
-// A coin's pick-up effect. Counting the coin belongs to the score keeper, which is not built yet.
+// A coin picked up: the score keeper counts it, the runner shows the pick-up effect.
 class CoinPickupEffect final : public PickupLink {
 public:
     void coinPicked() override {
+        if (Trace::enabled()) Trace::emit({{"event", "pickup"}, {"type", "PointsSingle"}});
+        if (Achievements* a = Achievements::instance) a->increasePoints(1);
         if (Controller* r = Controller::instance) r->doAnEffect(Controller::EffetcType::PointPickup);
     }
 };

@@ -1,9 +1,283 @@
 #include "powerups/Achievements.h"
 
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Trace.h"
+#include "platform/reflect/TypeInfo.h"
+#include "platform/store/Store.h"
+#include "platform/time/Time.h"
+#include "platform/tween/PanelTween.h"
+#include "platform/ui/Text.h"
+#include "presentation/AudioController.h"
+#include "presentation/RunControl.h"
+#include "runner/Controller.h"
+
 namespace canopy {
 
 CANOPY_REGISTER(Achievements, Component) {
+    Trace::addFrameFields(&Achievements::traceFields);
+    t.field("currentCoins", &Achievements::currentCoins);
+    t.field("currentScore", &Achievements::currentScore);
+    t.field("totalCoins", &Achievements::totalCoins);
+    t.field("totalScore", &Achievements::totalScore);
+    t.field("highScore", &Achievements::highScore);
+    t.field("minimumHighScore", &Achievements::minimumHighScore);
+    t.field("lblMainMenuTotalCoins", &Achievements::lblMainMenuTotalCoins);
+    t.field("lblMainMenuTotalScore", &Achievements::lblMainMenuTotalScore);
+    t.field("lblMainMenuHighScore", &Achievements::lblMainMenuHighScore);
+    t.field("lblHudCoins", &Achievements::lblHudCoins);
+    t.field("lblHudScore", &Achievements::lblHudScore);
+    t.field("lblScorePanelCollectedCoins", &Achievements::lblScorePanelCollectedCoins);
+    t.field("lblScorePanelCollectedScore", &Achievements::lblScorePanelCollectedScore);
+    t.field("lblScorePanelTotalCoins", &Achievements::lblScorePanelTotalCoins);
+    t.field("lblScorePanelTotalScore", &Achievements::lblScorePanelTotalScore);
+    t.field("lblHudHighScoreCountert", &Achievements::lblHudHighScoreCountert);
+    t.field("lblHighScorePanelScore", &Achievements::lblHighScorePanelScore);
+    t.field("scoresLock", &Achievements::scoresLock);
+    t.field("bonusCoins", &Achievements::bonusCoins);
+    t.field("pointsCounterDuration", &Achievements::pointsCounterDuration);
+    t.field("scoreCounterDuration", &Achievements::scoreCounterDuration);
+    t.field("music", &Achievements::music);
+    t.field("highScoreHudPanel", &Achievements::highScoreHudPanel);
+    t.field("highScoreHudText", &Achievements::highScoreHudText);
+    t.field("highScoreHudTween", &Achievements::highScoreHudTween);
+    t.field("hudScoreUpdateDelay", &Achievements::hudScoreUpdateDelay);
+    t.field("gascrr", &Achievements::gascrr);
     t.op("Reset", &Achievements::Reset);
+    t.op("increasePoints", &Achievements::increasePoints);
+    t.op("increaseScore", &Achievements::increaseScore);
+    t.op("saveScores", &Achievements::saveScores);
+    t.op("coundDownScore", &Achievements::coundDownScore);
+    t.op("startCountDownScore", &Achievements::startCountDownScore);
+    t.op("cancelCountScore", &Achievements::cancelCountScore);
+    t.op("musicone", &Achievements::musicone);
+    t.op("musiczero", &Achievements::musiczero);
+    t.op("setHighScoreLabel", &Achievements::setHighScoreLabel);
+    t.op("updateHighScorePanelScore", &Achievements::updateHighScorePanelScore);
+    t.op("resetScoresAndAchievements", &Achievements::resetScoresAndAchievements);
+}
+
+namespace {
+
+AudioController* soundPlayer(const Component& self) {
+    if (auto* a = self.getComponent<AudioController>()) return a;
+    RunControl* run = RunControl::current();
+    return run ? run->soundPlayer() : nullptr;
+}
+
+bool inPlay() {
+    RunControl* run = RunControl::current();
+    return run && run->isInGamePlay();
+}
+
+} // namespace
+
+void Achievements::awake() { instance = this; }
+
+void Achievements::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void Achievements::traceFields(nlohmann::ordered_json& j) {
+    const Achievements* a = instance;
+    if (!a) return;
+    j["coins"] = a->currentCoins;
+    j["score"] = a->currentScore;
+}
+
+void Achievements::show(Text* label, int value) {
+    if (!label) return;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", value);
+    if (label->text != buf) label->text = buf;
+}
+
+void Achievements::Reset() {
+    currentCoins = 0;
+    currentScore = 0;
+    Store& store = Store::get();
+    totalCoins = store.getInt("totalCoins", 0);
+    totalScore = store.getInt("totalScore", 0);
+    highScore = store.getInt("highscore", 0);
+    if (highScore <= 0) store.setInt("highscore", minimumHighScore);
+    show(lblMainMenuTotalCoins, totalCoins);
+    show(lblMainMenuTotalScore, totalScore);
+    show(lblMainMenuHighScore, highScore);
+    show(lblScorePanelTotalCoins, totalCoins);
+    show(lblScorePanelTotalScore, totalScore);
+    highScoreOpenPanelTrig = false;
+    highScoreRecordedPanelTrig = false;
+}
+
+void Achievements::increasePoints(int point) {
+    if (!scoresLock) currentCoins += point;
+}
+
+void Achievements::increaseScore(int score) {
+    if (!scoresLock) currentScore += score;
+}
+
+void Achievements::fixedUpdate() {
+    if (inPlay()) updateHud();
+}
+
+void Achievements::updateHud() {
+    const Controller* runner = Controller::instance;
+    if (runner && runner->playerIsRunning && hudTimeEplased > hudScoreUpdateDelay) {
+        hudTimeEplased = 0.f;
+        if (!scoresLock) ++currentScore;
+    } else {
+        hudTimeEplased += Time::fixedDeltaTime();
+    }
+    if (!scoresLock) {
+        if (currentScore > highScore - 450) {
+            if (!highScoreOpenPanelTrig) {
+                highScoreOpenPanelTrig = true;
+                if (highScoreHudPanel) highScoreHudPanel->setActive(true);
+                if (highScoreHudTween) highScoreHudTween->PlayForward();
+            }
+            if (currentScore < highScore) show(lblHudHighScoreCountert, highScore - currentScore);
+        }
+        if (!highScoreRecordedPanelTrig && currentScore > highScore) {
+            highScoreRecordedPanelTrig = true;
+            if (AudioController* a = soundPlayer(*this)) a->playSound("PowerupLetterComplete", false);
+            if (RunControl* run = RunControl::current()) run->highScoreBeaten();
+            if (lblHudHighScoreCountert) lblHudHighScoreCountert->text = "0";
+            if (highScoreHudTween) highScoreHudTween->PlayReverse();
+        }
+    }
+    show(lblHudCoins, currentCoins);
+    show(lblScorePanelCollectedCoins, currentCoins);
+    show(lblHudScore, currentScore);
+    show(lblScorePanelCollectedScore, currentScore);
+}
+
+void Achievements::saveScores() {
+    Store& store = Store::get();
+    const int banked = currentScore + currentCoins * bonusCoins;
+    store.setInt("totalCoins", currentCoins + totalCoins);
+    store.setInt("totalScore", totalScore + banked);
+    if (highScoreRecordedPanelTrig) store.setInt("highscore", banked);
+    if (Trace::enabled()) Trace::emit({{"event", "bank"},
+                 {"coins", store.getInt("totalCoins", 0)},
+                 {"score", store.getInt("totalScore", 0)},
+                 {"highScore", store.getInt("highscore", 0)}});
+}
+
+void Achievements::coundDownScore() {
+    invoke("startCountDownScore", 3.f);
+    if (!gascrr) return;
+    for (const auto& c : gascrr->components())
+        if (const OpInfo* op = c->type().findOp("playsss", 0)) {
+            op->call(c.get(), {});
+            return;
+        }
+}
+
+void Achievements::startCountDownScore() {
+    pointsCounter = scoresCounter = scoreWaitCounter = 0;
+    storedScore = currentScore;
+    storedtotalCoins = totalCoins;
+    storedTotalScore = totalScore;
+    stopTask(scoring);
+    scoring = startTask(countScore());
+}
+
+void Achievements::cancelCountScore() {
+    if (scoring) stopTask(scoring);
+}
+
+void Achievements::musicone() {
+    music = 1;
+    invoke("musiczero", 4.f);
+}
+
+bool Achievements::isHighScoreRecorded() const {
+    const int stored = Store::get().getInt("highscore", 0);
+    if (stored <= 0) return currentScore > minimumHighScore;
+    return currentScore > stored;
+}
+
+void Achievements::setHighScoreLabel() { show(highScoreHudText, currentScore); }
+
+void Achievements::updateHighScorePanelScore() { show(lblHighScorePanelScore, Store::get().getInt("highscore", 0)); }
+
+void Achievements::resetScoresAndAchievements() {
+    Store::get().setInt("totalCoins", 0);
+    Store::get().setInt("totalScore", 0);
+}
+
+void Achievements::countCue(int& pitchTrigger, int counter, int duration) {
+    if (pitchTrigger == 3) {
+        if (AudioController* a = soundPlayer(*this))
+            a->playSoundPitched("PowerupDefault", 1.f + 0.3f / float(duration) * float(counter));
+        pitchTrigger = 0;
+    } else {
+        ++pitchTrigger;
+    }
+}
+
+// Every step first looks at `music`: set, the phase is left at once and the task ends without going
+// to the main menu.
+Task Achievements::countScore() {
+    int pitchTrigger = 0;
+    AudioController* audio = soundPlayer(*this);
+    AudioItem* endingAnimMusic = audio ? audio->getAudoClip("MusicScore") : nullptr;
+
+    while (pointsCounter <= pointsCounterDuration) {
+        if (music == 1) co_return;
+        const int d = pointsCounterDuration > 0
+                          ? int(static_cast<long long>(currentCoins) * pointsCounter / pointsCounterDuration)
+                          : currentCoins;
+        currentScore = storedScore + bonusCoins * d;
+        show(lblScorePanelCollectedCoins, currentCoins - d);
+        totalCoins = storedtotalCoins + d;
+        show(lblScorePanelTotalCoins, totalCoins);
+        countCue(pitchTrigger, pointsCounter, pointsCounterDuration);
+        ++pointsCounter;
+        co_await nextPhysicsStep();
+    }
+    while (scoreWaitCounter <= 100) {
+        if (music == 1) co_return;
+        ++scoreWaitCounter;
+        co_await nextPhysicsStep();
+    }
+    while (scoresCounter <= scoreCounterDuration) {
+        if (music == 1) co_return;
+        const int d = scoreCounterDuration > 0
+                          ? int(static_cast<long long>(currentScore) * scoresCounter / scoreCounterDuration)
+                          : currentScore;
+        show(lblScorePanelCollectedScore, currentScore - d);
+        totalScore = storedTotalScore + d;
+        show(lblScorePanelTotalScore, totalScore);
+        countCue(pitchTrigger, scoresCounter, scoreCounterDuration);
+        ++scoresCounter;
+        co_await nextPhysicsStep();
+    }
+
+    scoreWaitCounter = 0;
+    const int audioSetting = Store::get().getInt("audio", 1);
+    if (audioSetting == 0) {
+        for (;;) {
+            if (music == 1) co_return;
+            if (scoreWaitCounter < 500) {
+                ++scoreWaitCounter;
+                co_await nextPhysicsStep();
+            } else {
+                break;
+            }
+        }
+    } else if (audioSetting == 1 && endingAnimMusic && endingAnimMusic->audioSource) {
+        for (;;) {
+            if (music == 1) co_return;
+            if (!endingAnimMusic->audioSource->isPlaying()) break;
+            co_await nextPhysicsStep();
+        }
+    } else if (audioSetting != 1) {
+        co_return;
+    }
+    if (RunControl* run = RunControl::current()) run->goToMainMenu();
 }
 
 } // namespace canopy

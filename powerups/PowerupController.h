@@ -1,32 +1,132 @@
 #pragma once
-// The power-up manager. Not built yet: a reset does nothing, and every power-up the track asks about
-// may spawn. Its `dyo` switch pauses track building while it is off.
+// The power-up manager: letters, fruits, the vacuum (a coin magnet) and the two bombs.
+//
+// It keeps one spawn record per kind (PowerUpTypes.h) and answers the track population, which asks it
+// before it places a power-up or pickable (the PowerupGate of the world). Pickups reach it through
+// the `Powerup` component on each power-up object. It runs the collecting games (a word of letters,
+// a basket of fruits: PowerupController_collect.cpp), the vacuum and the bombs
+// (PowerupController_vacuum.cpp), shows short messages on the message board and pays coin rewards
+// into the run with a counting animation.
+//
+// Lifecycle: the records and the word list are made at creation; `Reset` (the run controller's, at
+// every new run) restarts the cadence, draws a new word and basket and hides the vacuum. Messages,
+// slide-outs and coin awards are timed tasks of this component that a reset does not stop.
+#include <string>
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
+#include "powerups/PowerUpTypes.h"
+#include "world/TrackTypes.h"
 #include "world/WorldLinks.h"
 
 namespace canopy {
+
+class Text;
+class Image;
+class PanelTween;
+class Collider;
+class ColliderTrigger;
+class Coin;
+class AudioController;
 
 class PowerupController : public Component, public PowerupGate {
     CANOPY_COMPONENT(PowerupController)
 public:
     static inline PowerupController* instance = nullptr;
-    glm::vec3 arxx{0.f};
-    GameObject* dyo = nullptr;
-    void awake() override {
-        instance = this;
-        PowerupGate::set(this);
-    }
-    void onDestroy() override {
-        if (instance == this) instance = nullptr;
-        if (PowerupGate::current() == this) PowerupGate::set(nullptr);
-    }
-    void Reset() {}
+    static PowerupController* Instance() { return instance; }
 
-    void peakPowerUp(int /*powerUpType*/) override {}
-    bool isPowerUpCanSpawn(int /*powerUpType*/) override { return true; }
+    GameObject* player = nullptr;
+    GameObject* letterBoardPanel = nullptr;
+    PanelTween* letterBoardTween = nullptr;
+    Text* lblWord = nullptr;
+    std::vector<std::string> words;
+    std::string activeWord;
+    int collectedWord = 0;
+    bool wordCompleted = false;
+    Text* lblCollectedLetterCount = nullptr;
+    int activeFruits = 0;
+    int collectedFruits = 0;
+    bool fruitsCompleted = false;
+    Text* lblCollectedFruitCount = nullptr;
+    GameObject* powerupPanel = nullptr;
+    PanelTween* powerupPanelTween = nullptr;
+    Image* powerupProgressBar = nullptr;
+    GameObject* PowerupVacuumRef = nullptr;
+    GameObject* powerupVacuum = nullptr;
+    GameObject* PowerupVacuumCollider = nullptr;
+    ColliderTrigger* coinMagnetCollider = nullptr;
+    PanelTween* messageBoardTween = nullptr;
+    Text* lblMessage = nullptr;
+    std::vector<PowerUp> powerUps;
+    GameObject* cam = nullptr;
+    glm::vec3 arxx{0.f};
+    glm::vec3 arxxcam{0.f};
+    GameObject* ena = nullptr;
+    GameObject* dyo = nullptr;
+    GameObject* tria = nullptr;
+
+    void awake() override;
+    void onDestroy() override;
+    // The sky bonus remembers where the runner and the camera were: they move with the world.
+    void onOriginShift(const glm::vec3& delta) override;
+
+    // The spawn decision (also the world's PowerupGate, which speaks in kind numbers).
+    bool isPowerUpCanSpawn(powerUpTypes powerUpType);
+    void peakPowerUp(powerUpTypes powerUpType);
+    PowerUp* getPowerUp(powerUpTypes powerUpType);
+    bool isAnyPowerupActive() const;
+    void activatePowerUp(powerUpTypes powerUpType);
+    void DeActivateAllPowerUps();
+    void Reset();
+    void clearAllPowerupsAfterPickOne();
+    void clearAllRemainPowerupsForType(ObjectType type);
+    void showMessage(std::string message, float delayInSeconds);
+    void hideTweenPanel(PanelTween* tween);
+    void addCoinsOnGui(int coinsTotal, float delay);
+    void addAchievementPoints(std::string message, int points);
+
+    void peakPowerUp(int kind) override { peakPowerUp(powerUpTypes(kind)); }
+    bool isPowerUpCanSpawn(int kind) override { return isPowerUpCanSpawn(powerUpTypes(kind)); }
     bool trackBuildingOn() const override { return !dyo || dyo->activeSelf(); }
+
+    // Letters and fruits.
+    void initWords();
+    void assignNewWord();
+    void refreshLetterPowerups();
+    void refreshCollectedLetterLabel();
+    void refreshCollectedFruitsLabel();
+    void showLetterBoard();
+    void doLetterCollected();
+    void doFruitCollected();
+    void assignNewFruits();
+    void shuffleFruits();
+
+    // The vacuum and the bombs.
+    void doVacuumCollected();
+    void dobombcollected();
+    void dobomb1collected();
+    void onCoinEnter(Collider* collider);
+
+    // The pick-up sounds and effect, shared with `Powerup`.
+    AudioController* soundPlayer() const;
+    void playSound(const char* id);
+    void playSoundPitched(const char* id, float pitch);
+    void stopSound(const char* id);
+    static void tracePowerup(powerUpTypes kind, bool on);
+
+private:
+    Task showMessageTask(std::string message, float delayInSeconds);
+    Task hideTweenPanelTask(PanelTween* tween);
+    Task addCoinsOnGuiTask(int coinsTotal, float delay);
+    Task hadleVacuumPowerUp();
+    Task Vacuum(Coin* coin);
+    void endVacuum(PowerUp* record);
+    void clearTrackObjects(bool powerUpsGroup, ObjectType type);
+    void requestPickupEffect();
+
+    std::vector<GameObject*> tracksScratch_;
 };
 
 } // namespace canopy

@@ -59,6 +59,8 @@ AudioItem* AudioController::getAudoClip(const std::string& clipName) {
 
 namespace {
 bool soundOn() { return Store::get().getInt("audio", 1) != 0; }
+// The music switch of the menu ("music_off" = 1): the music tracks stay silent, the rest plays.
+bool musicSwitchedOff(const std::string& id) { return id.starts_with("Music") && Store::get().getInt("music_off", 0) == 1; }
 AudioItem* lookUp(AudioController& c, const std::string& id) {
     AudioItem* item = c.getAudoClip(id);
     if (!item) logLine("Audio clip not found:", id);
@@ -67,7 +69,7 @@ AudioItem* lookUp(AudioController& c, const std::string& id) {
 } // namespace
 
 void AudioController::playSound(std::string clipName, bool isFade) {
-    if (!soundOn()) return;
+    if (!soundOn() || musicSwitchedOff(clipName)) return;
     AudioItem* item = lookUp(*this, clipName);
     if (!item) return;
     item->audioSource->setVolume(item->defaultVolume);

@@ -30,6 +30,8 @@ public:
     virtual const std::string& gameStateName() const = 0;
     // The sound player of the game scene, or null.
     virtual AudioController* soundPlayer() const = 0;
+    // The panel that holds the message board (the tutorial shows it), or null.
+    virtual GameObject* messageBox() const { return nullptr; }
     // The runner as the presentation services see it, or null.
     virtual const RunnerView* runnerView() const = 0;
 
@@ -45,6 +47,12 @@ public:
     virtual void addScore(int points) = 0;
     // and, after a crash in the tutorial, its panel and hand hidden and the retry message shown.
     virtual void tutorialCrashed() = 0;
+    // The score keeper's: the run has beaten the high score (the end of the run shows the high-score
+    // screen), and the end-of-run count-up is over.
+    virtual void highScoreBeaten() {}
+    virtual void goToMainMenu() {}
+    // The end of the sky bonus: the runner back where it was when the bonus began.
+    virtual void katebasma() {}
 
 protected:
     ~RunControl() = default;

@@ -208,14 +208,23 @@ void CharacterObstacle::Reset() {
     if (AudioController* a = soundPlayer()) a->stopSound("MusicKungfu", true);
 }
 
+// The zone's own cue, beside the fighter's reaction: the runner entering a fight zone in play slides
+// the "CombatPanel" in and starts the fight music; leaving it (the fight is over either way) slides the
+// panel out and fades the music. The run's end and reset do the same through handleDeath and Reset.
 void FightZone::onTriggerEnter(Collider* other) {
     if (GameObject* p = gameObject()->parent())
         if (auto* fighter = p->getComponent<CharacterObstacle>()) fighter->OnPlayerEnter(other);
+    if (!other || other->name() != "Player" || !inGamePlay()) return;
+    if (CharacterObstacle::hudCombatZoneAnimation) CharacterObstacle::hudCombatZoneAnimation->PlayForward();
+    if (AudioController* a = soundPlayer()) a->playSound("MusicKungfu", false);
 }
 
 void FightZone::onTriggerExit(Collider* other) {
     if (GameObject* p = gameObject()->parent())
         if (auto* fighter = p->getComponent<CharacterObstacle>()) fighter->OnPlayerExit(other);
+    if (!other || other->name() != "Player" || !inGamePlay()) return;
+    if (CharacterObstacle::hudCombatZoneAnimation) CharacterObstacle::hudCombatZoneAnimation->PlayReverse();
+    if (AudioController* a = soundPlayer()) a->stopSound("MusicKungfu", true);
 }
 
 } // namespace canopy

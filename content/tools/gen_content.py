@@ -360,26 +360,27 @@ def powerups():
         mesh("magnet bow", "box", (0, 2.6, 0), (1.9, 0.5, 0.5), "#d63031"),
         mesh("tips", "box", (0, 1.05, 0), (1.9, 0.25, 0.52), "#e8e8e8"),
         mesh("glow", "sphere", (0, 1.8, 0), (2.4, 2.4, 2.4), "#ffd0d0"),
-        trig()])
+        trig()], components=[{"type": "Powerup"}])
     OBJECTS[-1]["children"][4]["active"] = False
     obj("PowerupBomb", G["PowerUps"], T["PowerupBomb"], [
         mesh("ball", "sphere", (0, 1.6, 0), (1.8, 1.8, 1.8), "#20232a"),
         mesh("fuse", "cylinder", (0, 2.7, 0), (0.25, 0.6, 0.25), "#c08040"),
         mesh("spark", "sphere", (0, 3.1, 0), (0.4, 0.4, 0.4), "#ffb020", emissive=True),
-        trig()])
+        trig()], components=[{"type": "Powerup"}])
     obj("PowerupBomb1", G["PowerUps"], T["PowerupBomb1"], [
         mesh("ball", "sphere", (0, 1.6, 0), (1.8, 1.8, 1.8), "#2050c0"),
         mesh("wing left", "box", (-1.2, 1.9, 0), (0.8, 0.15, 0.6), "#f0f0f0"),
         mesh("wing right", "box", (1.2, 1.9, 0), (0.8, 0.15, 0.6), "#f0f0f0"),
         mesh("fuse", "cylinder", (0, 2.7, 0), (0.25, 0.6, 0.25), "#c08040"),
-        trig()])
+        trig()], components=[{"type": "Powerup"}])
     letters = {"name": "letters", "position": [0, 1.6, 0], "children": []}
     for i, ch in enumerate("abcdefghijklmnopqrstuvwxyz"):
         hue = ["#e74c3c", "#e67e22", "#f1c40f", "#2ecc71", "#1abc9c", "#3498db", "#9b59b6"][i % 7]
         letters["children"].append({"name": ch, "active": i == 0, "children": [
             mesh("tile", "box", (0, 0, 0), (1.6, 1.6, 0.35), hue),
             mesh("mark", "box", (0, 0.1 * (i % 5) - 0.2, -0.2), (0.3 + 0.04 * (i % 9), 1.0, 0.1), "#ffffff")]})
-    obj("PickableLetter", G["Pickables"], T["PickableLetter"], [letters, trig()], ident="letter")
+    obj("PickableLetter", G["Pickables"], T["PickableLetter"], [letters, trig()], ident="letter",
+        components=[{"type": "Powerup"}])
     fruits = {"name": "fruits", "position": [0, 1.6, 0], "children": [
         {"name": "apple", "children": [mesh("fruit", "sphere", (0, 0, 0), (1.3, 1.3, 1.3), "#d62828"),
                                        mesh("stalk", "cylinder", (0, 0.75, 0), (0.12, 0.4, 0.12), "#4a2e12")]},
@@ -390,7 +391,8 @@ def powerups():
                                                           for k, (dx, dy) in enumerate(((0, 0.4), (-0.35, 0), (0.35, 0), (0, -0.4)))]},
         {"name": "orange", "active": False, "children": [mesh("fruit", "sphere", (0, 0, 0), (1.3, 1.3, 1.3), "#f28c28")]},
     ]}
-    obj("PickableFruit", G["Pickables"], T["PickableFruit"], [fruits, trig()], ident="fruit")
+    obj("PickableFruit", G["Pickables"], T["PickableFruit"], [fruits, trig()], ident="fruit",
+        components=[{"type": "Powerup"}])
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -657,6 +659,8 @@ def tutorial_zones():
              ("great3", 500), ("karate", 520), ("combatMode", 540), ("handTap", 555), ("great4", 605),
              ("ready", 625)]
     kids = [box_collider(name, (0, 2.5, z), (20, 5, 6), tag="Untagged", trigger=True) for name, z in zones]
+    for k in kids:  # each zone reports the runner to the tutorial
+        k["components"].append({"type": "TutorialTrigger"})
     return {"name": "tutorialTriggers", "children": kids}
 
 

@@ -155,6 +155,8 @@ bool AudioDevice::openLoopback() {
     if (!makeContextCurrent()) return false;
     scratch_.assign(kScratchFrames, 0.f);
     frameDebt_ = 0;
+    pendingFrames_ = mixedFrames_ = 0;
+    deadline_ = INT64_MAX;
     return true;
 }
 
@@ -178,6 +180,8 @@ void AudioDevice::shutdown() {
     scratch_.clear();
     scratch_.shrink_to_fit();
     frameDebt_ = 0;
+    pendingFrames_ = mixedFrames_ = 0;
+    deadline_ = INT64_MAX;
     backend_ = AudioBackend::None;
 }
 
@@ -193,11 +197,46 @@ void AudioDevice::advance(double seconds) {
     frameDebt_ += seconds * kMixRate;
     const double whole = std::floor(frameDebt_);
     frameDebt_ -= whole;
-    for (double left = whole; left > 0;) {
-        const int n = int(std::min<double>(left, double(scratch_.size())));
-        render_(device_, scratch_.data(), n);
-        left -= n;
+    pendingFrames_ += int64_t(whole);
+    if (mixedFrames_ + pendingFrames_ >= deadline_) {
+        mixPending();
+        recomputeDeadline();
     }
+}
+
+void AudioDevice::mixPending() {
+    if (!render_) {
+        pendingFrames_ = 0;
+        return;
+    }
+    while (pendingFrames_ > 0) {
+        const int n = int(std::min<int64_t>(pendingFrames_, int64_t(scratch_.size())));
+        render_(device_, scratch_.data(), n);
+        pendingFrames_ -= n;
+        mixedFrames_ += n;
+    }
+}
+
+void AudioDevice::syncMixer() {
+    if (pendingFrames_ > 0) mixPending();
+    if (mixedFrames_ >= deadline_) recomputeDeadline();
+}
+
+void AudioDevice::watch(const AudioVoice& v) {
+    if (!render_ || !v.source_ || v.loop_ || !v.clip_ || v.clip_->empty()) return;
+    ALint state = AL_STOPPED, offset = 0;
+    alGetSourcei(v.source_, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) return;
+    alGetSourcei(v.source_, AL_SAMPLE_OFFSET, &offset);
+    // Clip samples per mixed frame, with room to spare for OpenAL's fixed-point step.
+    const double step = double(v.pitch_) * v.clip_->sampleRate() / kMixRate * 1.01 + 1e-6;
+    const double left = double(v.clip_->samples() - offset) / step - 8.0;
+    deadline_ = std::min(deadline_, mixedFrames_ + std::max<int64_t>(int64_t(std::max(left, 0.0)), 0));
+}
+
+void AudioDevice::recomputeDeadline() {
+    deadline_ = INT64_MAX;
+    for (const AudioVoice* v = voices_; v; v = v->next_) watch(*v);
 }
 
 void AudioDevice::setMasterGain(float gain) {
@@ -206,6 +245,7 @@ void AudioDevice::setMasterGain(float gain) {
         return;
     }
     masterGain_ = std::clamp(gain, 0.f, 1.f);
+    syncMixer();
     if (hasMixer()) alListenerf(AL_GAIN, masterGain_);
 }
 
@@ -255,6 +295,7 @@ unsigned AudioDevice::makeSource() {
 
 void AudioDevice::releaseSource(unsigned source) {
     if (!source || !hasMixer()) return;
+    syncMixer();
     ALuint s = source;
     alDeleteSources(1, &s);
 }

@@ -88,11 +88,26 @@ private:
     void releaseSource(unsigned source);
     bool float32Buffers() const { return float32_; }
 
+    // The loopback's frames are mixed in batches, not as each frame comes: a source's position
+    // is the same after one mix of n frames as after many that add up to n, and mixing alone
+    // changes no state but a one-shot's end. So the owed frames are mixed before any source is
+    // changed or its offset read (syncMixer), and before the earliest frame at which a playing
+    // one-shot could end (the deadline); in between, states read the same as if every frame had
+    // been mixed at once.
+    void syncMixer();
+    // A voice that may have started, or changed pitch or looping: its end may come sooner.
+    void watch(const AudioVoice& v);
+    void mixPending();
+    void recomputeDeadline();
+
     AudioBackend backend_ = AudioBackend::None;
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     void(ALC_APIENTRY* render_)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
     double frameDebt_ = 0; // loopback frames owed to the game clock, below one
+    int64_t pendingFrames_ = 0; // owed to the loopback and not mixed yet
+    int64_t mixedFrames_ = 0;   // mixed since the loopback opened
+    int64_t deadline_ = INT64_MAX; // in mixed frames: no playing one-shot ends before it
     std::vector<float> scratch_;
     float masterGain_ = 1.f;
     bool float32_ = false;

@@ -28,7 +28,21 @@ void AudioSource::resolve() {
     if (resolved_) return;
     resolved_ = true;
     applyFields();
-    if (!clip.empty()) setClip(clip);
+    if (clip.empty()) return;
+    // The scene holds a source for nearly every sound and plays a few: a sound of the bank is
+    // fetched (and, early on, synthesized) when it is first needed, not all at once at load.
+    const SoundInfo* known = resolver == bankLookup ? SoundBank::info(clip) : nullptr;
+    if (known) fetchPending_ = known->id;
+    else setClip(clip);
+}
+
+AudioVoice& AudioSource::held() const {
+    if (!fetchPending_.empty()) {
+        const std::string_view id = fetchPending_;
+        fetchPending_ = {};
+        voice_.setClip(resolver(id));
+    }
+    return voice_;
 }
 
 void AudioSource::applyFields() {
@@ -49,6 +63,7 @@ void AudioSource::onEnable() {
 void AudioSource::onDisable() { voice_.stop(); }
 
 void AudioSource::setClip(std::string_view id) {
+    fetchPending_ = {};
     const AudioClip* c = id.empty() ? nullptr : resolver(id);
     if (!c && !id.empty())
         logLine("AudioSource on '", gameObject() ? objectPath(gameObject()) : std::string("?"),
@@ -58,32 +73,33 @@ void AudioSource::setClip(std::string_view id) {
 }
 
 std::string_view AudioSource::clipName() const {
-    const AudioClip* c = voice_.clip();
+    const AudioClip* c = held().clip();
     return c ? std::string_view(c->name()) : std::string_view();
 }
 
 void AudioSource::play() {
     resolve();
+    held();
     applyFields();
     voice_.play();
 }
 
 void AudioSource::stop() { voice_.stop(); }
-void AudioSource::pause() { voice_.pause(); }
-void AudioSource::unPause() { voice_.unPause(); }
+void AudioSource::pause() { held().pause(); }
+void AudioSource::unPause() { held().unPause(); }
 
 void AudioSource::setVolume(float v) {
-    voice_.setVolume(v);
+    held().setVolume(v);
     volume = voice_.volume();
 }
 
 void AudioSource::setPitch(float p) {
-    voice_.setPitch(p);
+    held().setPitch(p);
     pitch = voice_.pitch();
 }
 
 void AudioSource::setLoop(bool l) {
-    voice_.setLoop(l);
+    held().setLoop(l);
     loop = l;
 }
 

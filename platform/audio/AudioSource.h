@@ -1,7 +1,8 @@
 #pragma once
 // The scene's audio source: a component that plays one clip, named by its sound id.
 //
-// Fields (scene files, copies): clip (sound id, resolved when the component awakes), volume,
+// Fields (scene files, copies): clip (sound id, checked when the component awakes; a sound of the
+// bank is fetched when the source first plays or is asked about its clip or time), volume,
 // pitch, loop, playOnAwake. While running, change them through the setters, which reach the
 // voice at once; play() also picks up values written to the fields directly.
 //
@@ -38,13 +39,14 @@ public:
     void stop();
     void pause();
     void unPause();
+    // A source whose clip is not fetched yet has never played: stopped either way.
     bool isPlaying() const { return voice_.isPlaying(); }
     bool isPaused() const { return voice_.isPaused(); }
 
     // Looks the id up and holds that clip (stopping what played); an unknown id logs and
     // leaves the source without a clip.
     void setClip(std::string_view id);
-    const AudioClip* audioClip() const { return voice_.clip(); }
+    const AudioClip* audioClip() const { return held().clip(); }
     // The name of the clip held, empty when none.
     std::string_view clipName() const;
 
@@ -66,8 +68,12 @@ public:
 private:
     void resolve();
     void applyFields();
+    // The voice with its clip fetched, for everything that depends on the clip.
+    AudioVoice& held() const;
 
-    AudioVoice voice_;
+    // Mutable: fetching the clip on first use changes nothing a caller can see.
+    mutable AudioVoice voice_;
+    mutable std::string_view fetchPending_; // the bank's id (a literal) to fetch, empty when none
     bool resolved_ = false;
 };
 

@@ -41,6 +41,7 @@ void AudioVoice::applySettings() {
 
 void AudioVoice::bindSource(unsigned source) {
     if (!source) return;
+    AudioDevice::get().syncMixer();
     source_ = source;
     applySettings();
     if (!playable()) {
@@ -53,10 +54,12 @@ void AudioVoice::bindSource(unsigned source) {
     alSourcePlay(source_);
     if (state_ == State::Paused) alSourcePause(source_);
     position_ = 0;
+    AudioDevice::get().watch(*this);
 }
 
 unsigned AudioVoice::unbindSource() {
     if (!source_) return 0;
+    AudioDevice::get().syncMixer();
     const State s = state();
     if (s != State::Stopped) {
         ALint offset = 0;
@@ -84,11 +87,13 @@ void AudioVoice::clipDying(const AudioClip* clip) {
 void AudioVoice::play() {
     if (!playable()) return;
     if (source_) {
+        AudioDevice::get().syncMixer();
         const State s = state();
         // OpenAL already resumes a paused source and restarts a playing one from 0.
         if (s == State::Stopped) alSourcei(source_, AL_SAMPLE_OFFSET, ALint(position_));
         alSourcePlay(source_);
         position_ = 0;
+        AudioDevice::get().watch(*this);
         return;
     }
     if (state_ == State::Playing) position_ = 0;
@@ -96,20 +101,31 @@ void AudioVoice::play() {
 }
 
 void AudioVoice::stop() {
-    if (source_) alSourceStop(source_);
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourceStop(source_);
+    }
     state_ = State::Stopped;
     position_ = 0;
 }
 
 void AudioVoice::pause() {
-    if (source_) alSourcePause(source_); // OpenAL pauses only a playing source
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourcePause(source_); // OpenAL pauses only a playing source
+    }
     else if (state_ == State::Playing) state_ = State::Paused;
 }
 
 void AudioVoice::unPause() {
     if (state() != State::Paused) return;
-    if (source_) alSourcePlay(source_);
-    else state_ = State::Playing;
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourcePlay(source_);
+        AudioDevice::get().watch(*this);
+    } else {
+        state_ = State::Playing;
+    }
 }
 
 AudioVoice::State AudioVoice::state() const {
@@ -127,7 +143,10 @@ void AudioVoice::setVolume(float volume) {
         volume = 0.f;
     }
     volume_ = std::clamp(volume, 0.f, 1.f);
-    if (source_) alSourcef(source_, AL_GAIN, volume_);
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourcef(source_, AL_GAIN, volume_);
+    }
 }
 
 void AudioVoice::setPitch(float pitch) {
@@ -137,17 +156,26 @@ void AudioVoice::setPitch(float pitch) {
         pitch = std::isnan(pitch) ? 1.f : std::clamp(pitch, 0.f, kMaxPitch);
     }
     pitch_ = pitch;
-    if (source_) alSourcef(source_, AL_PITCH, pitch_);
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourcef(source_, AL_PITCH, pitch_);
+        AudioDevice::get().watch(*this);
+    }
 }
 
 void AudioVoice::setLoop(bool loop) {
     loop_ = loop;
-    if (source_) alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        AudioDevice::get().watch(*this);
+    }
 }
 
 double AudioVoice::time() const {
     if (!clip_ || clip_->empty()) return 0;
     if (source_ && state() != State::Stopped) {
+        AudioDevice::get().syncMixer();
         ALfloat sec = 0;
         alGetSourcef(source_, AL_SEC_OFFSET, &sec);
         return sec;
@@ -158,6 +186,7 @@ double AudioVoice::time() const {
 int64_t AudioVoice::timeSamples() const {
     if (!clip_ || clip_->empty()) return 0;
     if (source_ && state() != State::Stopped) {
+        AudioDevice::get().syncMixer();
         ALint offset = 0;
         alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
         return offset;
@@ -187,8 +216,13 @@ void AudioVoice::seek(int64_t sample, const char* where) {
                 last, "; clamped");
         sample = std::clamp<int64_t>(sample, 0, last);
     }
-    if (source_ && state() != State::Stopped) alSourcei(source_, AL_SAMPLE_OFFSET, ALint(sample));
-    else position_ = double(sample);
+    if (source_ && state() != State::Stopped) {
+        AudioDevice::get().syncMixer();
+        alSourcei(source_, AL_SAMPLE_OFFSET, ALint(sample));
+        AudioDevice::get().watch(*this);
+    } else {
+        position_ = double(sample);
+    }
 }
 
 void AudioVoice::softAdvance(double seconds) {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
+#include <exception>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -28,36 +28,49 @@ Registered& registered() {
 } // namespace
 
 SoundBank::SoundBank() {
-    const auto start = std::chrono::steady_clock::now();
-    // The recipes share nothing but the read-only sine table, so they render side by side;
-    // each writes only its own slot, which keeps the result the same whatever the timing.
-    // The clips themselves (and OpenAL) are made on this thread afterwards.
-    const std::vector<SoundRecipe>& recipes = registered().recipes;
-    const size_t count = recipes.size();
-    std::vector<std::vector<float>> rendered(count);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < count;) rendered[i] = recipes[i].render(recipes[i].variant);
-    };
-    std::vector<std::thread> helpers;
-    const unsigned extra = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads) - 1;
+    recipes_ = registered().recipes;
+    count_ = recipes_.size();
+    slots_ = std::make_unique<Slot[]>(count_);
+    // The recipes share nothing but the read-only sine table, so they render side by side; each
+    // writes only its own slot, which keeps the result the same whatever the timing.
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
+    const unsigned helpers = std::min(cores - 1, kMaxThreads);
     try {
-        for (unsigned i = 0; i < extra; ++i) helpers.emplace_back(work);
+        for (unsigned i = 0; i < helpers && count_ > 0; ++i) helpers_.emplace_back([this] { helperLoop(); });
     } catch (const std::system_error&) {
-        // No threads to be had: this thread renders whatever is left.
+        // No threads to be had: each sound is rendered by its first find().
     }
-    work();
-    for (std::thread& h : helpers) h.join();
-
-    clips_.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        clips_.push_back(
-            std::make_unique<AudioClip>(std::string(recipes[i].info.id), std::move(rendered[i]), kSampleRate));
-    buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    logLine("Audio: ", clips_.size(), " sounds synthesized in ", int(buildSeconds_ * 1000 + 0.5), " ms");
 }
 
-SoundBank::~SoundBank() = default;
+SoundBank::~SoundBank() {
+    stop_ = true;
+    for (std::thread& h : helpers_) h.join();
+}
+
+void SoundBank::renderSlot(size_t i) const {
+    const SoundRecipe& r = recipes_[i];
+    Slot& s = slots_[i];
+    try {
+        s.samples = r.render(r.variant);
+    } catch (const std::exception& e) {
+        // Only allocation can fail here; the sound is silent rather than the game gone. Said by
+        // find(), on the game's thread (the log is not for helpers).
+        s.samples.clear();
+        s.failure = e.what();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        s.state = kRendered;
+    }
+    rendered_.notify_all();
+}
+
+void SoundBank::helperLoop() {
+    for (size_t i = 0; i < count_ && !stop_; ++i) {
+        int expected = kPending;
+        if (slots_[i].state.compare_exchange_strong(expected, kRendering)) renderSlot(i);
+    }
+}
 
 const SoundBank& SoundBank::shared() {
     static const SoundBank bank;
@@ -80,9 +93,22 @@ const SoundInfo* SoundBank::info(std::string_view id) {
 }
 
 const AudioClip* SoundBank::find(std::string_view id) const {
-    for (const auto& clip : clips_)
-        if (clip->name() == id) return clip.get();
-    return nullptr;
+    size_t i = 0;
+    while (i < count_ && recipes_[i].info.id != id) ++i;
+    if (i == count_) return nullptr;
+    Slot& s = slots_[i];
+    if (s.clip) return s.clip.get();
+    int expected = kPending;
+    if (s.state.compare_exchange_strong(expected, kRendering)) {
+        renderSlot(i);
+    } else {
+        std::unique_lock lock(mutex_);
+        rendered_.wait(lock, [&] { return s.state.load() == kRendered; });
+    }
+    if (!s.failure.empty())
+        logLine("Audio: the sound ", recipes_[i].info.id, " could not be synthesized (", s.failure, "); it is silent");
+    s.clip = std::make_unique<AudioClip>(std::string(recipes_[i].info.id), std::move(s.samples), kSampleRate);
+    return s.clip.get();
 }
 
 } // namespace canopy

@@ -1,15 +1,23 @@
 #pragma once
-// Every sound the game plays by id, synthesized at start-up: short effects, looping effects,
-// music loops and the finite end-of-run music. The sounds themselves are the game's: it hands its
-// recipes over with setRecipes() before the bank is first built (the game's own list is in
-// presentation/sounds/GameSounds.cpp); the bank renders them side by side and keeps the clips.
+// Every sound the game plays by id: short effects, looping effects, music loops and the finite
+// end-of-run music. The sounds themselves are the game's: it hands its recipes over with
+// setRecipes() before the bank is first built (the game's own list is in
+// presentation/sounds/GameSounds.cpp). Building the bank starts helper threads that render the
+// recipes in the background while the game loads; the first find() of a sound that is not ready
+// yet renders it there and then (or waits for the helper already on it). Every recipe is a pure
+// function of its variant, so the clips are the same whoever renders them and whenever.
 // table() shows the ids and kinds in the order they were given.
 #include "platform/audio/AudioClip.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace canopy {
@@ -44,7 +52,8 @@ public:
     // The sounds every bank built from now on is made of. The ids must outlive the bank (literals).
     static void setRecipes(std::span<const SoundRecipe> recipes);
 
-    // Synthesizes every sound given to setRecipes (deterministic; does not draw from canopy::Random).
+    // Starts synthesizing every sound given to setRecipes (deterministic; does not draw from
+    // canopy::Random). The destructor stops the helpers after the sound each is on.
     SoundBank();
     ~SoundBank();
     SoundBank(const SoundBank&) = delete;
@@ -56,15 +65,29 @@ public:
     static std::span<const SoundInfo> table();
     static const SoundInfo* info(std::string_view id);
 
-    // Null when the id is not in the table.
+    // Null when the id is not in the table. Call it from the thread that runs the audio device:
+    // the clip is made (and uploaded to the mixer) on the first call for its id.
     const AudioClip* find(std::string_view id) const;
 
-    // Wall-clock time the synthesis took, for the start-up log.
-    double buildSeconds() const { return buildSeconds_; }
-
 private:
-    std::vector<std::unique_ptr<AudioClip>> clips_; // in table() order
-    double buildSeconds_ = 0;
+    enum : int { kPending, kRendering, kRendered };
+    struct Slot {
+        std::atomic<int> state{kPending};
+        std::vector<float> samples;      // written once by whoever set kRendering
+        std::string failure;             // why the recipe gave nothing, when it threw
+        std::unique_ptr<AudioClip> clip; // made from the samples on the first find()
+    };
+
+    void renderSlot(size_t i) const;
+    void helperLoop();
+
+    std::vector<SoundRecipe> recipes_; // as given when the bank was built
+    std::unique_ptr<Slot[]> slots_;    // one per recipe, in the same order
+    size_t count_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable rendered_;
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> helpers_;
 };
 
 } // namespace canopy

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -72,6 +73,68 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+// The nearest solid along a ray. Boxes (the ground, the track, most obstacles) are met with the
+// slab test, exact and several times cheaper than Bullet's general convex cast; other shapes go
+// through Bullet as they come. As with Bullet, a ray does not hit the box it starts in.
+struct NearestSolidQuery : btBroadphaseRayCallback {
+    NearestSolid& result;
+    btVector3 from, to;
+    btTransform fromT, toT;
+    NearestSolidQuery(NearestSolid& r, const btVector3& f, const btVector3& t) : result(r), from(f), to(t) {
+        fromT.setIdentity();
+        fromT.setOrigin(f);
+        toT.setIdentity();
+        toT.setOrigin(t);
+        btVector3 dir = t - f;
+        dir.normalize();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < btScalar(0);
+        }
+        m_lambda_max = dir.dot(t - f);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
+            hitBox(o, static_cast<const btBoxShape*>(shape));
+        else
+            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
+        return true;
+    }
+    void hitBox(btCollisionObject* o, const btBoxShape* box) {
+        const btTransform& t = o->getWorldTransform();
+        const btVector3 half = box->getHalfExtentsWithMargin();
+        const btVector3 f = t.invXform(from);
+        const btVector3 d = t.getBasis().transpose() * (to - from);
+        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < btScalar(1e-12)) {
+                if (btFabs(f[i]) > half[i]) return;
+                continue;
+            }
+            btScalar a = (-half[i] - f[i]) / d[i], b = (half[i] - f[i]) / d[i];
+            if (a > b) std::swap(a, b);
+            if (a > enter) {
+                enter = a;
+                axis = i;
+            }
+            leave = std::min(leave, b);
+            if (enter > leave) return;
+        }
+        if (axis < 0 || enter < btScalar(0) || enter >= result.m_closestHitFraction) return;
+        btVector3 n(0, 0, 0);
+        n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+        result.m_closestHitFraction = enter;
+        result.m_collisionObject = o;
+        result.m_hitNormalWorld = t.getBasis() * n;
+        result.m_hitPointWorld.setInterpolate3(from, to, enter);
+    }
+};
+
 } // namespace
 
 std::size_t Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
@@ -98,7 +161,8 @@ bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     PhysicsWorld::get().syncTransforms();
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     NearestSolid cb(from, to);
-    bulletWorld().rayTest(from, to, cb);
+    NearestSolidQuery query(cb, from, to);
+    bulletWorld().getBroadphase()->rayTest(from, to, query);
     if (!cb.hasHit()) return false;
     hit.collider = colliderOf(cb.m_collisionObject);
     hit.distance = float(cb.m_closestHitFraction) * length;

@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/render/SpriteIcons.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -99,6 +100,7 @@ void UiDrawList::addImage(const Image& image, const Rect& screen, glm::vec2 whit
     const Color c = image.displayColour();
     const float fill = image.fill();
     if (c.a <= 0.f || fill <= 0.f || screen.width() <= 0.f || screen.height() <= 0.f) return;
+    if (!image.sprite.empty() && drawSprite(image, screen, whiteUv, c)) return;
     if (image.fillMethod != FillMethod::Radial || fill >= 1.f) {
         addRect(image.filledRect(screen), whiteUv, c);
         return;
@@ -130,6 +132,20 @@ void UiDrawList::addImage(const Image& image, const Rect& screen, glm::vec2 whit
     vertices_.push_back(vertex(rimPoint(centre, half, start + sweep), whiteUv, c));
     const auto last = uint32_t(vertices_.size()) - 1;
     for (uint32_t i = first + 1; i < last; ++i) indices_.insert(indices_.end(), {first, i, i + 1});
+}
+
+// A known sprite is drawn as its icon (SpriteIcons.h); a radial fill shows it whole.
+bool UiDrawList::drawSprite(const Image& image, const Rect& screen, glm::vec2 whiteUv, const Color& c) {
+    const bool cut = image.fillMethod != FillMethod::Radial && image.fill() < 1.f;
+    const Rect clip = cut ? image.filledRect(screen) : screen;
+    spriteUv_ = whiteUv;
+    return SpriteIcons::draw(
+        image.sprite, screen, clip, c,
+        [](void* self, const Rect& run, const Color& colour) {
+            auto* list = static_cast<UiDrawList*>(self);
+            list->addRect(run, list->spriteUv_, colour);
+        },
+        this);
 }
 
 void UiDrawList::addText(const GameObject& o, const Text& text, const RectLayout& layout, const FontAtlas& font) {

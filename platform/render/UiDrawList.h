@@ -5,8 +5,8 @@
 // later in the buffers is on top. A nested canvas is drawn as a canvas of its own, in its own
 // place in that order, and a canvas under a disabled canvas is not drawn.
 //
-// Images are coloured rectangles (sprites are not drawn; the rectangle shows in the image's
-// colour) cut by their fill: horizontal and vertical fills shrink the rectangle, radial fills
+// Images are coloured rectangles, or the procedural icon their sprite names (SpriteIcons.h; an
+// unknown sprite shows the rectangle in the image's colour), cut by their fill: horizontal and vertical fills shrink the rectangle, radial fills
 // become a fan around the centre. Labels use their TextMesh when the object has one (it rebuilds
 // only on change), otherwise they are laid out into a scratch mesh each frame.
 //
@@ -51,11 +51,13 @@ private:
     void addImage(const Image& image, const Rect& screen, glm::vec2 whiteUv);
     void addText(const GameObject& o, const Text& text, const RectLayout& layout, const FontAtlas& font);
     void addRect(const Rect& r, glm::vec2 uv, const Color& c);
+    bool drawSprite(const Image& image, const Rect& screen, glm::vec2 whiteUv, const Color& c);
 
     std::vector<UiVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<Canvas*> canvases_;
     TextMeshData scratch_;
+    glm::vec2 spriteUv_{0.f};
 };
 
 } // namespace canopy

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -56,10 +57,13 @@ TEST(TwoCopies, TheSecondCopyKeepsItsProgressInMemoryAndWritesNothing) {
     struct stat st0 {};
     ASSERT_EQ(::stat((data / "store.json").c_str(), &st0), 0);
 
-    // The second plays a run, which writes progress (its trace shows the writes).
+    // The second switches the sound off on its menu, which writes progress (its trace shows the writes).
     const fs::path secondTrace = tmp / "second.jsonl";
-    Ended second =
-        runGame({"--data-dir", data.string(), "--trace", secondTrace.string(), "--play", "--seconds", "3"}, tmp.path());
+    const fs::path script = tmp / "switch.txt";
+    std::ofstream(script) << "1.0 button Canvas/MenuPanel/SoundSwitch/Track\n";
+    Ended second = runGame({"--data-dir", data.string(), "--trace", secondTrace.string(), "--input", script.string(),
+                            "--seconds", "3"},
+                           tmp.path());
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_EQ(count(second.output, kInUse), 1u) << second.output;
     EXPECT_GT(count(readFile(secondTrace), "\"event\":\"store\""), 0u) << "the second copy had progress to keep";

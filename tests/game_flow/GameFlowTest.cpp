@@ -83,12 +83,13 @@ TEST(FirstStart, DefaultsWrittenOnceAndKeptOnSecondLaunch) {
     EXPECT_EQ(s.getInt("highscore", -1), 1234);
 }
 
-TEST(GameStates, EveryStartedStateMarksTheTutorialSeen) {
+// The track generator reads the flag again when the first run is reset: states that marked it at start
+// would take the tutorial away from a fresh install. Its last zone marks it.
+TEST(GameStates, StartedStatesLeaveTheTutorialToBePlayed) {
     Store::get().clearForTest();
     auto f = makeFlow(false);
-    EXPECT_EQ(Store::get().getInt("tutorial", 0), 0); // created, not started yet
     frame(false);
-    EXPECT_EQ(Store::get().getInt("tutorial", 0), 1);
+    EXPECT_EQ(Store::get().getInt("tutorial", 0), 0);
     EXPECT_TRUE(f.globals->currentGameState.empty());
 }
 

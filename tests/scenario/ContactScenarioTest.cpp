@@ -27,6 +27,7 @@ bool hasEffect(const Outcome& r, const std::string& id) {
 // Nobody steers: the runner meets the crate in the middle lane head-on, dies, and the end screen follows.
 TEST(ContactScenario, ARunWithNoInputEndsByItselfInADeath) {
     Game g;
+    g.markTutorialDone();
     Outcome r = g.play("--play --seconds 12 " + kCourse);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto hits = r.eventsOf("hit");
@@ -51,6 +52,7 @@ TEST(ContactScenario, ARunWithNoInputEndsByItselfInADeath) {
 // chase ends the run.
 TEST(ContactScenario, AGrazeStartsTheChaseAndASecondHitDuringItEndsTheRun) {
     Game g;
+    g.markTutorialDone();
     Outcome r = g.play("--play --seconds 18 " + kCourse, "9.0 key tap Up\n12.3 key tap Right\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_EQ(results(r), (std::vector<std::string>{"stumble", "death"})) << r.output;
@@ -70,6 +72,7 @@ TEST(ContactScenario, AGrazeStartsTheChaseAndASecondHitDuringItEndsTheRun) {
 // and are hidden when their retreat is over (the scene's wiring of the chase).
 TEST(ContactScenario, TheChaseRunsOutAndTheVillainsLeave) {
     Game g;
+    g.markTutorialDone();
     Outcome r = g.play("--play --seconds 20 " + kCourse, "9.0 key tap Up\n12.3 key tap Right\n16.55 key tap Down\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_EQ(results(r), std::vector<std::string>{"stumble"}) << r.output;

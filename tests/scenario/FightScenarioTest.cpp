@@ -24,6 +24,7 @@ std::vector<std::string> enemyActions(const Outcome& r) {
 // against it and it staggers.
 TEST(FightScenario, ATapInTheFightZoneBeatsTheFighterAndTheRunGoesOn) {
     Game g;
+    g.markTutorialDone(); // a crash in the tutorial puts the runner back instead of ending the run
     Outcome r = g.play("--play --seconds 16 " + kCourse, "11.0 tap 270 480\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(enemyActions(r), (std::vector<std::string>{"taunt", "beaten"})) << r.output;

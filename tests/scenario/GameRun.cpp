@@ -50,12 +50,17 @@ std::string bareTrackContent() {
                 if (k.value("name", "") == "trackObjects") k["children"] = nlohmann::json::array();
             std::ofstream(f.path()) << j.dump(1);
         }
+        return d;
+    }();
+    // Registered once the path exists, so it runs before the path itself is destroyed at exit.
+    static const bool removedAtExit = [] {
         std::atexit([] {
             std::error_code ec;
             fs::remove_all(dir, ec);
         });
-        return d;
+        return true;
     }();
+    (void)removedAtExit;
     return "--content '" + (dir / "content").string() + "'";
 }
 
@@ -64,6 +69,10 @@ Game::Game() {
     dir_ = fs::temp_directory_path() / ("canopy-scenario-" + std::to_string(rd()));
     data_ = dir_ / "data";
     fs::create_directories(data_);
+}
+
+void Game::markTutorialDone() {
+    std::ofstream(data_ / "store.json") << R"({"format": 1, "values": {"tutorial": 1}})";
 }
 
 Game::~Game() {

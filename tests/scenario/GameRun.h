@@ -33,6 +33,8 @@ public:
     // Writes the input script (when not empty) and runs the game with the given extra arguments.
     Outcome play(const std::string& args, const std::string& script = "");
     const std::filesystem::path& dataDir() const { return data_; }
+    // The data folder of an installation whose tutorial has been played (runs lay the regular track).
+    void markTutorialDone();
 
 private:
     std::filesystem::path dir_, data_;

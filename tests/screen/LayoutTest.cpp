@@ -17,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/tween/PanelTween.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -93,11 +94,19 @@ std::optional<Rect> widget(GameObject* o, std::vector<std::string>& faults, cons
 
 // The widgets of one screen: the panel's active children; a child that only groups others (the
 // dialog's box) is a screen of its own inside.
+// A panel slid out of view (its position tween at the beginning): nothing of it is on screen to read.
+// The run-panels test checks such panels slid in.
+bool slidOut(GameObject* o) {
+    const PanelTween* t = o->getComponent<PanelTween>();
+    return t && t->kind == PanelTween::Position && !t->isPlaying() && t->factor() == 0.f && t->from != t->to &&
+           glm::vec3(o->transform().localPosition) == t->from;
+}
+
 void checkScreen(GameObject* panel, std::vector<std::string>& faults, const std::string& size) {
     const Rect screen{{0.f, 0.f}, {float(Input::screenWidth()), float(Input::screenHeight())}};
     std::vector<Box> boxes;
     for (GameObject* c : panel->children()) {
-        if (!c->activeInHierarchy()) continue;
+        if (!c->activeInHierarchy() || slidOut(c)) continue;
         const bool group = !c->getComponent<Button>() && !c->getComponent<Text>() && !c->children().empty() &&
                            c->children().front()->getComponent<RectTransform>() &&
                            (c->find("YesButton") || c->find("OkButton"));
@@ -133,7 +142,7 @@ TEST(Layout, EveryScreenReadsAtEveryWindowSize) {
     ASSERT_NE(canvas, nullptr);
     ASSERT_NE(DialogWindow::instance, nullptr);
     const char* const panels[] = {"MenuPanel", "HudPanel", "PausePanel", "VillainCheerPanel", "HighScorePanel",
-                                  "MessagePanel", "DialogPanel"};
+                                  "MessagePanel", "ShopPanel", "DialogPanel"};
     std::vector<std::string> faults;
     for (const Size s : kSizes) {
         Input::setScreenSize(s.w, s.h);

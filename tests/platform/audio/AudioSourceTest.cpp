@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/audio/SoundBank.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -139,6 +140,42 @@ TEST_F(AudioSourceTest, ACopyHasTheSettingsAndAVoiceOfItsOwn) {
     twin->play();
     EXPECT_TRUE(twin->isPlaying());
     EXPECT_FALSE(src->isPlaying());
+}
+
+std::vector<float> halfSecond(int variant) { return std::vector<float>(11025, 0.1f * float(variant + 1)); }
+
+// The game's sources name sounds of the bank, which are fetched when first needed: what a
+// source does and says is the same as when the clip was held from the start.
+TEST_F(AudioSourceTest, BankSoundsBehaveAsIfHeldFromTheStart) {
+    const SoundRecipe recipes[] = {{{"Low", SoundKind::Effect}, halfSecond, 0}, {{"High", SoundKind::Effect}, halfSecond, 1}};
+    SoundBank::setRecipes(recipes);
+    AudioSource::setClipResolver(nullptr);
+
+    AudioSource* src = liveSource("Low", false);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_FALSE(log.contains("no sound named"));
+    src->clip = "High"; // written after the source woke: it keeps the sound it woke with
+    src->setPitch(1.f);
+    src->play();
+    EXPECT_EQ(src->clipName(), "Low");
+    EXPECT_EQ(src->audioClip()->data()[0], 0.1f);
+    frames(6);
+    EXPECT_NEAR(src->time(), 0.1, kTol);
+    src->setLoop(false);
+    frames(30);
+    EXPECT_FALSE(src->isPlaying()) << "a half-second clip has ended";
+
+    // Not playing yet and asked about its clip and time.
+    AudioSource* other = liveSource("High", false);
+    EXPECT_EQ(other->timeSamples(), 0);
+    EXPECT_EQ(other->clipName(), "High");
+    EXPECT_EQ(other->audioClip()->samples(), 11025);
+
+    // An id the bank does not have is reported when the source wakes, as before.
+    AudioSource* unknown = liveSource("Nothing", false);
+    EXPECT_TRUE(log.contains("no sound named 'Nothing'"));
+    EXPECT_EQ(unknown->audioClip(), nullptr);
+    SoundBank::setRecipes({});
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace canopy {
 namespace {
@@ -247,6 +249,61 @@ TEST_P(VoiceTest, AClipThatDiesLeavesItsVoicesStopped) {
 INSTANTIATE_TEST_SUITE_P(Backends, VoiceTest,
                          ::testing::Values(AudioBackend::Loopback, AudioBackend::Software),
                          [](const auto& info) { return std::string(toString(info.param)); });
+
+// The loopback mixes owed frames in batches. Whether or not anything reads an offset every
+// frame (which mixes at once), one-shots end on the same frame and offsets come out the same.
+struct Timeline {
+    std::vector<int> endFrame;     // per voice, the frame it was first seen stopped (-1: never)
+    std::vector<int64_t> finalPos; // per voice, its sample offset at the end
+};
+
+Timeline runVoices(bool readEveryFrame) {
+    struct Spec {
+        double seconds, pitch;
+        bool loop;
+        int startFrame;
+    };
+    const Spec specs[] = {{0.3, 1.0, false, 0}, {0.3, 1.37, false, 3}, {0.5, 0.5, false, 7},
+                          {0.05, 2.9, false, 20}, {0.21, 1.0, true, 1}, {0.4, 0.73, false, 11}};
+    std::vector<std::unique_ptr<AudioClip>> clips;
+    std::vector<std::unique_ptr<AudioVoice>> voices;
+    for (const Spec& s : specs) {
+        clips.push_back(test::sineClip("c", s.seconds));
+        voices.push_back(std::make_unique<AudioVoice>());
+        voices.back()->setClip(clips.back().get());
+        voices.back()->setPitch(float(s.pitch));
+        voices.back()->setLoop(s.loop);
+    }
+    Timeline t{std::vector<int>(voices.size(), -1), std::vector<int64_t>(voices.size(), 0)};
+    for (int frame = 0; frame < 90; ++frame) {
+        for (size_t i = 0; i < voices.size(); ++i) {
+            if (frame == specs[i].startFrame) voices[i]->play();
+            if (frame == 40 && i == 2) voices[i]->setPitch(1.8f); // faster halfway: ends sooner
+            if (readEveryFrame) (void)voices[i]->timeSamples();
+            if (frame > specs[i].startFrame && t.endFrame[i] < 0 && !voices[i]->isPlaying()) t.endFrame[i] = frame;
+        }
+        AudioDevice::get().advance(1.0 / 60);
+    }
+    for (size_t i = 0; i < voices.size(); ++i) t.finalPos[i] = voices[i]->timeSamples();
+    return t;
+}
+
+TEST(LoopbackBatching, OneShotsEndOnTheSameFrameAsWhenEveryFrameIsMixed) {
+    AudioDevice::get().shutdown();
+    ASSERT_TRUE(AudioDevice::get().init(AudioBackend::Loopback));
+    const Timeline eager = runVoices(true);
+    AudioDevice::get().shutdown();
+    ASSERT_TRUE(AudioDevice::get().init(AudioBackend::Loopback));
+    const Timeline batched = runVoices(false);
+    AudioDevice::get().shutdown();
+    for (size_t i = 0; i < eager.endFrame.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(batched.endFrame[i], eager.endFrame[i]);
+        EXPECT_EQ(batched.finalPos[i], eager.finalPos[i]);
+    }
+    EXPECT_EQ(eager.endFrame[4], -1) << "the looping one never ends";
+    EXPECT_GT(eager.endFrame[0], 0);
+}
 
 } // namespace
 } // namespace canopy

@@ -64,6 +64,38 @@ TEST_F(QueryTest, RaysSeeObjectsWhereTheyAreNowAndSkipTheOneTheyStartIn) {
     EXPECT_EQ(Physics::raycastAll({0, 60, 0}, {0, -1, 0}, 8.f, hits), 1u);
 }
 
+// The nearest-solid ray meets boxes with its own slab test; every hit agrees with Bullet's general
+// cast (raycastAll) on the same world: turned and stretched boxes, a ray along a face, a sphere.
+// Bullet's cast stops once it is within 1 cm of the surface (its squared-distance tolerance is
+// 1e-4), so that is the agreement asked for; a wrong axis or side would be off by whole units.
+TEST_F(QueryTest, NearestSolidAgreesWithTheGeneralCast) {
+    BoxCollider* turned = box("Turned", {0, 0, 10}, {4, 1, 2}, false);
+    turned->transform().localRotation = glm::quat(glm::radians(glm::vec3(20, 35, -10)));
+    box("Ground", {0, -2, 0}, {40, 1, 100}, false);
+    box("Thin", {6, 0, 3}, {0.02f, 3, 3}, false);
+    GameObject* ball = object("Ball", {-6, 0, 4});
+    ball->addComponent<SphereCollider>()->radius = 1.f;
+    struct Ray {
+        glm::vec3 from, dir;
+    };
+    const Ray rays[] = {{{0, 0.2f, -5}, {0, 0, 1}},  {{0.5f, 3, 10}, {0, -1, 0}}, {{-8, 0.1f, 10.3f}, {1, 0, 0}},
+                        {{0, 5, 0}, {0, -1, 0}},     {{0, -1.5f + 1e-3f, -9}, {0, 0, 1}}, {{0, 0, 3}, {1, 0, 0}},
+                        {{-6, 5, 4.2f}, {0, -1, 0}}, {{3, 2, 20}, {-0.2f, -0.3f, -1}}, {{20, 5, 0}, {0, 1, 0}}};
+    std::vector<RaycastHit> all;
+    for (const Ray& r : rays) {
+        SCOPED_TRACE(testing::Message() << r.from.x << "," << r.from.y << "," << r.from.z);
+        RaycastHit nearest;
+        const bool hit = Physics::raycast(r.from, r.dir, nearest, 60.f);
+        Physics::raycastAll(r.from, r.dir, 60.f, all);
+        ASSERT_EQ(hit, !all.empty());
+        if (!hit) continue;
+        EXPECT_EQ(nearest.collider, all[0].collider);
+        EXPECT_NEAR(nearest.distance, all[0].distance, 1e-2f);
+        EXPECT_NEAR(glm::dot(nearest.normal, all[0].normal), 1.f, 1e-3f);
+        EXPECT_NEAR(glm::distance(nearest.point, all[0].point), 0.f, 1e-2f);
+    }
+}
+
 TEST_F(QueryTest, BadRaysHitNothing) {
     box("Solid", {0, 0, 5}, {2, 2, 2}, false);
     std::vector<RaycastHit> hits(3);

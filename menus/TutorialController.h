@@ -1,0 +1,55 @@
+#pragma once
+// The first-run tutorial: reacts to the runner entering the zones of the tutorial piece with a
+// message on the board, praise, or the hand icon showing the swipe to make. The last zone marks the
+// tutorial done and lets scores count. One zone acts per entry; the next acts only once the runner
+// has left a zone.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/time/Task.h"
+
+namespace canopy {
+
+class Collider;
+class PanelTween;
+class Text;
+class TutorialTrigger;
+
+class TutorialController : public Component {
+    CANOPY_COMPONENT(TutorialController)
+public:
+    static inline TutorialController* instance = nullptr;
+
+    GameObject* handIcon = nullptr;
+    PanelTween* handIconSwipeLRAnim = nullptr;
+    PanelTween* handIconRollAnim = nullptr;
+    PanelTween* handIconJumpAnim = nullptr;
+    PanelTween* handIconTapAnim = nullptr;
+    GameObject* tutorialTriggers = nullptr; // found on the tutorial piece when the scene does not name it
+    PanelTween* messageBoardTween = nullptr;
+    Text* lblMessage = nullptr;
+    bool triggerLock = false;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    void OnPlayerEnter(GameObject* self, Collider* collider);
+    void OnPlayerExit(GameObject* self, Collider* collider);
+    void showMessage(std::string msg, float delay);
+    void hideMessagePanel();
+    void hideHand() {}
+
+    // Subscribes to every zone under `root` (idempotent).
+    void connectZones(GameObject* root);
+
+    static constexpr float kMessageSeconds = 2.5f;
+
+private:
+    Task msgJob(std::string msg, float delay);
+    Task messageHider();
+    void showOnBoard(const std::string& msg);
+    GameObject* connectedRoot_ = nullptr;
+};
+
+} // namespace canopy

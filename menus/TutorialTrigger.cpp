@@ -1,0 +1,7 @@
+#include "menus/TutorialTrigger.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(TutorialTrigger, Component) {}
+
+} // namespace canopy

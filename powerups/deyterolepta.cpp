@@ -1,0 +1,113 @@
+#include "powerups/deyterolepta.h"
+
+#include <string>
+
+#include "platform/store/Store.h"
+#include "platform/tween/Tweener.h"
+#include "platform/ui/Text.h"
+#include "powerups/PowerupController.h"
+#include "presentation/RunControl.h"
+#include "runner/Controller.h"
+
+namespace canopy {
+
+CANOPY_REGISTER(deyterolepta, Component) {
+    t.field("deyt", &deyterolepta::deyt);
+    t.field("lightt", &deyterolepta::lightt);
+    t.field("aaa", &deyterolepta::aaa);
+    t.field("onFinished", &deyterolepta::onFinished);
+    t.op("playy", &deyterolepta::playy);
+    t.op("scaleup", &deyterolepta::scaleup);
+    t.op("scaledown", &deyterolepta::scaledown);
+}
+
+namespace {
+bool paused() {
+    RunControl* run = RunControl::current();
+    return run && run->gameStateName() == GameStateName::pauseGame;
+}
+} // namespace
+
+void deyterolepta::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void deyterolepta::pulse(float to, const char* next) {
+    const float z = transform().localScale.get().z;
+    Tweener::get().scaleTo(gameObject(), glm::vec3(to, to, z), 0.5f, Ease::Linear, this, next);
+}
+
+void deyterolepta::showCount() {
+    if (Text* label = getComponent<Text>()) label->setText(std::to_string(deyt));
+}
+
+void deyterolepta::playy() {
+    deyt = Store::get().getInt("deyter", 10);
+    running_ = true;
+    showCount();
+    if (lightt) lightt->setActive(false);
+    pulse(1.4f, "scaledown");
+}
+
+Task deyterolepta::holdWhilePaused(bool up) {
+    while (paused()) co_await nextPhysicsStep();
+    if (up) scaleup();
+    else scaledown();
+}
+
+void deyterolepta::scaledown() {
+    if (paused()) {
+        startTask(holdWhilePaused(false));
+        return;
+    }
+    pulse(1.f, "scaleup");
+}
+
+void deyterolepta::scaleup() {
+    if (paused()) {
+        startTask(holdWhilePaused(true));
+        return;
+    }
+    if (deyt != 0) {
+        --deyt;
+        showCount();
+        pulse(1.4f, "scaledown");
+        return;
+    }
+    endSkyPhase();
+}
+
+void deyterolepta::cancel() {
+    if (!running_) return;
+    running_ = false;
+    Tweener::get().cancelAll(gameObject());
+    stopAllTasks();
+    transform().localScale = glm::vec3(1.f, 1.f, transform().localScale.get().z);
+    if (Text* label = getComponent<Text>()) label->setText("");
+    if (lightt) lightt->setActive(true);
+    PowerupController* pc = PowerupController::instance;
+    if (pc && pc->dyo) pc->dyo->setActive(true);
+    if (pc && pc->ena) pc->ena->setActive(false);
+    PowerupController::tracePowerup(powerUpTypes::Bomb1, false);
+}
+
+void deyterolepta::endSkyPhase() {
+    running_ = false;
+    if (aaa) aaa->setActive(false);
+    if (RunControl* run = RunControl::current()) run->katebasma();
+    if (Text* label = getComponent<Text>()) label->setText("");
+    PowerupController* pc = PowerupController::instance;
+    if (pc && pc->dyo) pc->dyo->setActive(true);
+    if (pc && pc->tria) pc->tria->setActive(false);
+    Controller* c = Controller::instance;
+    if (c) c->arxise = false;
+    if (lightt) lightt->setActive(true);
+    if (pc && pc->cam) pc->cam->transform().setPosition(pc->arxxcam);
+    GameObject* player = c ? c->player : (pc ? pc->player : nullptr);
+    if (GameObject* shield = player ? player->find("playerController/mixamorig:Hips/mixamorig:Spine/Car/spiral2") : nullptr)
+        shield->setActive(true);
+    PowerupController::tracePowerup(powerUpTypes::Bomb1, false);
+    onFinished.invoke();
+}
+
+} // namespace canopy
