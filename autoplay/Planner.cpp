@@ -29,12 +29,23 @@ struct Sim {
     float rollLeft;
     int taken = 0;
     std::bitset<PlanWorld::kCapacity> picked;
+    std::bitset<PlanWorld::kCapacity> touching; // obstacles already against the runner: they hold it back
+    float stuck = 0.f;                          // seconds held back by them
 
     Sim(const RunnerNow& r, const PlannerSettings& settings, const PlanWorld& world)
         : s(settings), w(world), x(r.x), y(r.y), vy(r.vy), speed(r.speed), floorY(r.floorY), lane(r.targetLane),
           grounded(r.grounded), rolling(r.rolling), rollLeft(r.rollLeft) {
         // A lane change under way goes on towards its lane.
         startTween(float(lane) * s.laneWidth);
+        // A runner pressed against an obstacle (a stumble that left it blocked) cannot undo that
+        // touch; what matters is which move frees it without touching anything else.
+        const float h = rolling ? s.rollingHeight : s.standingHeight;
+        for (int i = 0; i < w.count; ++i) {
+            const SeenThing& o = w.things[std::size_t(i)];
+            if (o.kind == SeenThing::Kind::Obstacle && x - s.radius < o.max.x && x + s.radius > o.min.x &&
+                y < o.max.y && y + h > o.min.y && -s.radius < o.max.z && s.radius > o.min.z)
+                touching.set(std::size_t(i));
+        }
     }
 
     void startTween(float target) {
@@ -91,9 +102,20 @@ struct Sim {
             }
         }
         if (rolling && (rollLeft -= dt) <= 0.f) rolling = false;
-        z += speed * dt;
-        const float r = s.radius + s.margin;
         const float h = rolling ? s.rollingHeight : s.standingHeight;
+        // Pressed against an obstacle, the runner goes forward only once it is beside or above it.
+        bool held = false;
+        for (int i = 0; i < w.count && touching.any(); ++i) {
+            const SeenThing& o = w.things[std::size_t(i)];
+            if (touching.test(std::size_t(i)) && x - s.radius < o.max.x && x + s.radius > o.min.x && y < o.max.y &&
+                y + h > o.min.y && z + speed * dt + s.radius > o.min.z && z - s.radius < o.max.z)
+                held = true;
+        }
+        if (held)
+            stuck += dt;
+        else
+            z += speed * dt;
+        const float r = s.radius + s.margin;
         const glm::vec3 bmin(std::min(x0, x) - r, std::min(y0, y) + 0.05f, z0 - r);
         const glm::vec3 bmax(std::max(x0, x) + r, std::max(y0, y) + h + 0.1f, z + r);
         for (int i = 0; i < w.count; ++i) {
@@ -102,7 +124,10 @@ struct Sim {
             if (bmin.x >= o.max.x || bmax.x <= o.min.x || bmin.y >= o.max.y || bmax.y <= o.min.y ||
                 bmin.z >= o.max.z + dz || bmax.z <= o.min.z + dz)
                 continue;
-            if (o.kind == SeenThing::Kind::Obstacle) return false;
+            if (o.kind == SeenThing::Kind::Obstacle) {
+                if (touching.test(std::size_t(i))) continue;
+                return false;
+            }
             if (!picked.test(std::size_t(i))) {
                 picked.set(std::size_t(i));
                 taken += o.kind == SeenThing::Kind::Coin ? 1 : 3;
@@ -141,7 +166,7 @@ Tried follow(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, B
     }
     const int moves = int(first != BotMove::None) + int(second != BotMove::None);
     const auto airOrLow = [](BotMove m) { return m == BotMove::Jump || m == BotMove::Roll; };
-    float score = untouched * 1000.f + float(sim.taken) * 8.f - float(moves) * 1.5f -
+    float score = untouched * 1000.f - sim.stuck * 500.f + float(sim.taken) * 8.f - float(moves) * 1.5f -
                   float(int(airOrLow(first)) + int(airOrLow(second))) * 0.5f - float(std::abs(sim.lane)) * 0.4f;
     return {first, second, secondAt, untouched, sim.taken, score};
 }

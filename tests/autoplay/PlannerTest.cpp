@@ -47,7 +47,7 @@ TEST(Planner, TakesTheMoveThatClearsEachKindOfObstacle) {
          0, {BotMove::Right}, true},
         {"nothing at all: nothing", {}, 0, {BotMove::None}, true},
         {"walls along both neighbours and a block ahead too close for anything",
-         {obstacle(-9.f, 9.f, 0.f, 12.f, 0.7f, 3.f)}, 0, {BotMove::None, BotMove::Left, BotMove::Right, BotMove::Jump, BotMove::Roll}, false},
+         {obstacle(-9.f, 9.f, 0.f, 12.f, 1.f, 3.f)}, 0, {BotMove::None, BotMove::Left, BotMove::Right, BotMove::Jump, BotMove::Roll}, false},
     };
     PlannerSettings s;
     for (const Case& c : cases) {
@@ -75,6 +75,18 @@ TEST(Planner, AtTopSpeedAJumpStillClearsAFenceSeenInTime) {
     const PlanResult p = planMove(r, w, PlannerSettings{}, 0);
     // Too early a jump lands on the fence: the plan waits, or jumps when a jump clears it.
     EXPECT_TRUE(p.first == BotMove::None || p.first == BotMove::Jump) << botMoveName(p.first);
+    EXPECT_GE(p.untouched, PlannerSettings{}.horizon);
+}
+
+TEST(Planner, ARunnerBlockedAgainstABaleMovesOff) {
+    // A corner stumble can leave the runner pressed against the front of a bale, standing still; the
+    // watchdog ends the run after 5 s of that unless the bot gets it away.
+    PlanWorld w;
+    w.add(obstacle(-1.5f, 1.5f, 0.f, 1.2f, 0.7f, 2.7f));
+    RunnerNow r;
+    r.speed = 38.f; // the speed it would run at, were it not held back
+    const PlanResult p = planMove(r, w, PlannerSettings{}, 0);
+    EXPECT_NE(p.first, BotMove::None);
     EXPECT_GE(p.untouched, PlannerSettings{}.horizon);
 }
 
