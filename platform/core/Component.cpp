@@ -12,9 +12,12 @@ Component::~Component() {
     Scheduler::get().cancelInvokes(this);
 }
 
+void Component::refreshSteps() { steps_ = started_ && isActiveAndEnabled(); }
+
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    refreshSteps();
     if (!owner_ || !owner_->scene() || !owner_->scene()->live() || !owner_->activeInHierarchy() || destroyed_) return;
     if (e && !enableDelivered_) {
         enableDelivered_ = true;

@@ -133,6 +133,7 @@ void Scene::flushStarts() {
             if (c->started_ || c->destroyed_) continue;
             if (!c->isActiveAndEnabled()) continue; // queued again when next enabled
             c->started_ = true;
+            c->refreshSteps();
             c->start();
         }
         startBatch_.clear();
@@ -146,7 +147,7 @@ void runList(std::vector<Component*>& v, F&& step) {
     const size_t n = v.size();
     for (size_t i = 0; i < n && i < v.size(); ++i) {
         Component* c = v[i];
-        if (c->hasStarted() && c->isActiveAndEnabled()) step(c);
+        if (c->runsSteps()) step(c);
     }
 }
 } // namespace
@@ -174,6 +175,7 @@ void Scene::awaken() {
     each(roots_, [&](GameObject* o) { order.push_back(o); });
     for (auto* o : order) {
         o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        for (auto& c : o->components_) c->refreshSteps();
     }
     for (auto* o : order)
         if (o->activeInHierarchy_ && !o->destroyed_) wakeObject(o);
@@ -186,7 +188,10 @@ void Scene::destroy(GameObject* o) {
         GameObject* x = stack.back();
         stack.pop_back();
         x->destroyed_ = true;
-        for (auto& c : x->components_) c->destroyed_ = true;
+        for (auto& c : x->components_) {
+            c->destroyed_ = true;
+            c->steps_ = false;
+        }
         for (auto* ch : x->children_) stack.push_back(ch);
     }
     doomedObjects_.push_back(o);
@@ -195,6 +200,7 @@ void Scene::destroy(GameObject* o) {
 void Scene::destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    c->steps_ = false;
     doomedComponents_.push_back(c);
 }
 
