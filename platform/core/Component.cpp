@@ -12,7 +12,12 @@ Component::~Component() {
     Scheduler::get().cancelInvokes(this);
 }
 
-void Component::refreshSteps() { steps_ = started_ && isActiveAndEnabled(); }
+void Component::refreshSteps() {
+    const bool s = started_ && isActiveAndEnabled();
+    if (s == steps_) return;
+    steps_ = s;
+    Scene::stepsChanged();
+}
 
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
