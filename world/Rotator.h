@@ -1,4 +1,8 @@
 #pragma once
+#include <limits>
+
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/Component.h"
 
 namespace canopy {
@@ -11,6 +15,11 @@ public:
     float Rotate_Y = 0.f;
     float Rotate_Z = 0.f;
     void fixedUpdate() override;
+
+private:
+    // The last step's turn and what it was built from (NaN: nothing built yet).
+    float cachedX_ = std::numeric_limits<float>::quiet_NaN(), cachedY_ = 0.f, cachedZ_ = 0.f, cachedDt_ = 0.f;
+    glm::quat cachedTurn_{1.f, 0.f, 0.f, 0.f};
 };
 
 } // namespace canopy

@@ -12,9 +12,17 @@ Component::~Component() {
     Scheduler::get().cancelInvokes(this);
 }
 
+void Component::refreshSteps() {
+    const bool s = started_ && isActiveAndEnabled();
+    if (s == steps_) return;
+    steps_ = s;
+    Scene::stepsChanged();
+}
+
 void Component::setEnabled(bool e) {
     if (enabled_ == e) return;
     enabled_ = e;
+    refreshSteps();
     if (!owner_ || !owner_->scene() || !owner_->scene()->live() || !owner_->activeInHierarchy() || destroyed_) return;
     if (e && !enableDelivered_) {
         enableDelivered_ = true;

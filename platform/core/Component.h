@@ -41,6 +41,8 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy() && !destroyed_; }
     bool isDestroyed() const { return destroyed_; }
     bool hasStarted() const { return started_; }
+    // Started, active and enabled: what the scene's update loops ask.
+    bool runsSteps() const { return steps_; }
 
     // Timed tasks owned by this component (see platform/time/Task.h). The task runs at once up to its
     // first wait. Returns a handle for stopTask; starting on an inactive object does nothing.
@@ -87,6 +89,10 @@ private:
     bool destroyed_ = false;
     bool pendingStart_ = false;
     bool freed_ = false; // its object is being freed; the scene drops it from its lists in one pass
+    // Started and active and enabled: the scene runs its update steps. Kept up to date wherever one
+    // of those changes, so the per-step loops read one flag instead of walking to the owner.
+    bool steps_ = false;
+    void refreshSteps();
 };
 
 template <class T>

@@ -28,6 +28,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
         activeInHierarchy_ = now;
+        for (auto& c : components_) c->refreshSteps();
         const bool live = scene_ && scene_->live();
         if (live) {
             if (now) {

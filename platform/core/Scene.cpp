@@ -83,6 +83,7 @@ void Scene::forEachObject(const std::function<void(GameObject*)>& fn) const { ea
 
 void Scene::registerComponent(Component* c) {
     all_.push_back(c);
+    stepsChanged();
     const TypeInfo& t = c->type();
     if (t.hasUpdate) updaters_.push_back(c);
     if (t.hasFixedUpdate) fixedUpdaters_.push_back(c);
@@ -94,6 +95,7 @@ void Scene::unregisterComponent(Component* c) {
         auto it = std::find(v.begin(), v.end(), c);
         if (it != v.end()) v.erase(it);
     };
+    stepsChanged();
     drop(all_);
     drop(updaters_);
     drop(fixedUpdaters_);
@@ -133,32 +135,47 @@ void Scene::flushStarts() {
             if (c->started_ || c->destroyed_) continue;
             if (!c->isActiveAndEnabled()) continue; // queued again when next enabled
             c->started_ = true;
+            c->refreshSteps();
             c->start();
         }
         startBatch_.clear();
     }
 }
 
-namespace {
+// Runs the step of every component of v that runs its steps, in v's order, over the size at entry
+// (components added during the step wait for their start). Most steps change nothing in the lists,
+// so the positions of the running ones are kept and only rebuilt after a change; a change made by
+// one of the steps themselves switches to walking v from the next position, as if there were no
+// kept list at all.
 template <class F>
-void runList(std::vector<Component*>& v, F&& step) {
-    // Index loop over the size at entry: components added during the step wait for their start.
+void Scene::runList(std::vector<Component*>& v, LiveSteps& live, F&& step) {
+    if (live.gen != stepsGen_) {
+        live.at.clear();
+        for (size_t i = 0; i < v.size(); ++i)
+            if (v[i]->runsSteps()) live.at.push_back(uint32_t(i));
+        live.gen = stepsGen_;
+    }
     const size_t n = v.size();
-    for (size_t i = 0; i < n && i < v.size(); ++i) {
-        Component* c = v[i];
-        if (c->hasStarted() && c->isActiveAndEnabled()) step(c);
+    const uint64_t gen = stepsGen_;
+    for (size_t k = 0; k < live.at.size(); ++k) {
+        const size_t i = live.at[k];
+        step(v[i]);
+        if (stepsGen_ != gen) {
+            for (size_t j = i + 1; j < n && j < v.size(); ++j)
+                if (v[j]->runsSteps()) step(v[j]);
+            return;
+        }
     }
 }
-} // namespace
 
 void Scene::runUpdate() {
-    runList(updaters_, [](Component* c) { c->update(); });
+    runList(updaters_, liveUpdaters_, [](Component* c) { c->update(); });
 }
 void Scene::runFixedUpdate() {
-    runList(fixedUpdaters_, [](Component* c) { c->fixedUpdate(); });
+    runList(fixedUpdaters_, liveFixedUpdaters_, [](Component* c) { c->fixedUpdate(); });
 }
 void Scene::runLateUpdate() {
-    runList(lateUpdaters_, [](Component* c) { c->lateUpdate(); });
+    runList(lateUpdaters_, liveLateUpdaters_, [](Component* c) { c->lateUpdate(); });
 }
 
 void Scene::runApplicationQuit() {
@@ -174,6 +191,7 @@ void Scene::awaken() {
     each(roots_, [&](GameObject* o) { order.push_back(o); });
     for (auto* o : order) {
         o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        for (auto& c : o->components_) c->refreshSteps();
     }
     for (auto* o : order)
         if (o->activeInHierarchy_ && !o->destroyed_) wakeObject(o);
@@ -186,7 +204,13 @@ void Scene::destroy(GameObject* o) {
         GameObject* x = stack.back();
         stack.pop_back();
         x->destroyed_ = true;
-        for (auto& c : x->components_) c->destroyed_ = true;
+        for (auto& c : x->components_) {
+            c->destroyed_ = true;
+            if (c->steps_) {
+                c->steps_ = false;
+                stepsChanged();
+            }
+        }
         for (auto* ch : x->children_) stack.push_back(ch);
     }
     doomedObjects_.push_back(o);
@@ -195,6 +219,10 @@ void Scene::destroy(GameObject* o) {
 void Scene::destroy(Component* c) {
     if (!c || c->destroyed_) return;
     c->destroyed_ = true;
+    if (c->steps_) {
+        c->steps_ = false;
+        stepsChanged();
+    }
     doomedComponents_.push_back(c);
 }
 
@@ -258,6 +286,7 @@ void Scene::releaseFreed() {
     if (!hasFreed_) return;
     hasFreed_ = false;
     auto freed = [](Component* c) { return c->freed_; };
+    stepsChanged();
     std::erase_if(all_, freed);
     std::erase_if(updaters_, freed);
     std::erase_if(fixedUpdaters_, freed);

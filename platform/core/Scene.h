@@ -1,6 +1,7 @@
 #pragma once
 // A scene owns its objects. A live scene runs the lifecycle of its components; a scene that is not
 // live (the template library, a scene still loading) only holds data.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -87,12 +88,25 @@ private:
     void detachRoot(GameObject* o);
     void freeObject(GameObject* o);
     void releaseFreed(); // drops what freeObject marked from every list, in one pass each
+    struct LiveSteps;
+    template <class F>
+    void runList(std::vector<Component*>& v, LiveSteps& live, F&& step);
 
     std::string name_;
     bool live_;
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, all_;
+    // The positions in each step list of the components that run (see runList), as of stepsGen_.
+    struct LiveSteps {
+        std::vector<uint32_t> at;
+        uint64_t gen = ~uint64_t(0);
+    };
+    LiveSteps liveUpdaters_, liveFixedUpdaters_, liveLateUpdaters_;
+    // Moves on whenever a step list changes or a component starts or stops running its steps, in
+    // any scene (a component can change scenes): a live list built at another value is stale.
+    static inline uint64_t stepsGen_ = 0;
+    static void stepsChanged() { ++stepsGen_; }
     std::vector<Component*> pendingStart_, startBatch_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "Fixtures.h"
 #include "platform/core/GameObject.h"
@@ -266,4 +267,58 @@ TEST(Scenes, BackgroundLoadWithProgressAndActivation) {
     EXPECT_EQ(journal(), (std::vector<std::string>{"n.awake", "n.enable"}));
     Engine::get().setContentDir("content");
     fs::remove_all(dir);
+}
+
+namespace {
+// Changes other objects from inside its own per-frame step.
+class Meddler : public Component {
+    CANOPY_COMPONENT(Meddler)
+public:
+    std::function<void()> act;
+    void update() override {
+        if (act) act();
+        act = nullptr;
+    }
+};
+CANOPY_REGISTER(Meddler, Component) {}
+
+std::vector<std::string> updatesIn(const std::vector<std::string>& j) {
+    std::vector<std::string> u;
+    for (const auto& s : j)
+        if (s.ends_with(".update")) u.push_back(s);
+    return u;
+}
+} // namespace
+
+// What one step turns on or off takes effect for the steps after it in the same frame; a component
+// made during a step waits for its start.
+TEST(Lifecycle, ChangesMadeDuringAStepReachTheLaterStepsOfTheSameFrame) {
+    auto& s = freshScene();
+    probe(s.createObject("a"), "a");
+    auto* m = s.createObject("m")->addComponent<Meddler>();
+    auto* b = probe(s.createObject("b"), "b");
+    auto* c = probe(s.createObject("c"), "c");
+    auto* d = s.createObject("d");
+    probe(d, "d");
+    frames(1);
+    c->setEnabled(false);
+    frames(1);
+    journal().clear();
+    m->act = [&] {
+        b->setEnabled(false);
+        c->setEnabled(true);
+        d->setActive(false);
+        probe(s.createObject("e"), "e");
+    };
+    frames(1);
+    EXPECT_EQ(updatesIn(journal()), (std::vector<std::string>{"a.update", "c.update"}));
+    journal().clear();
+    frames(1);
+    EXPECT_EQ(updatesIn(journal()), (std::vector<std::string>{"a.update", "c.update", "e.update"}));
+    journal().clear();
+    destroy(c->gameObject());
+    b->setEnabled(true);
+    frames(2);
+    EXPECT_EQ(updatesIn(journal()), (std::vector<std::string>{"a.update", "b.update", "e.update", "a.update", "b.update",
+                                                               "e.update"}));
 }
