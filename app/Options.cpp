@@ -70,6 +70,8 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--width", o.width, "Screen width in pixels (default 540)")->check(CLI::Range(64, 8192));
     cli.add_option("--height", o.height, "Screen height in pixels (default 960)")->check(CLI::Range(64, 8192));
     cli.add_flag("--play", o.play, "Start a run at once instead of waiting on the main menu");
+    cli.add_flag("--autoplay", o.autoplay, "Let the bot play (seeded by --seed; see docs/autoplay.md)");
+    cli.add_flag("--soak-samples", o.soakSamples, "Trace memory and object counts every minute of game time (scripts/soak)");
     cli.add_flag("--no-adverts", o.noAdverts, "Show no adverts this launch (the stored setting \"disableAdverts\" = 1 does the same)");
     cli.add_flag("--check-content", o.checkContent, "Validate every scene and template and exit (1 when anything is wrong)");
     cli.add_option("--scene", o.startScene, "Scene to start with (default Loader)")->check(kNotEmpty);

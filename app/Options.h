@@ -26,6 +26,8 @@ struct Options {
     bool sizeGiven = false;             // --width or --height was given
     std::optional<long> benchFrames;    // --bench-frames N
     bool checkContent = false;
+    bool autoplay = false;              // --autoplay: the bot plays
+    bool soakSamples = false;           // --soak-samples: a sample event every game minute
 };
 
 // Parses argv. Returns an exit code to leave with at once (0 after --help/--version, 2 for a bad

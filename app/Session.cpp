@@ -14,6 +14,8 @@
 #include "app/Course.h"
 #include "app/MotionWiring.h"
 #include "app/SessionOutputs.h"
+#include "app/SoakSampler.h"
+#include "autoplay/Autoplay.h"
 #include "app/TraceWriter.h"
 #include "app/WindowDriver.h"
 #include "game_flow/GameGlobals.h"
@@ -170,6 +172,14 @@ int runSession(const Options& o) {
         return 2;
     }
     if (!loadFirstScene(o)) return 1;
+    std::unique_ptr<Autoplay> bot;
+    if (o.autoplay) bot = std::make_unique<Autoplay>(seed);
+    SoakSampler sampler;
+    if (bot || o.soakSamples)
+        driver.setFrameInput([&bot, &sampler, &o](int frame, double time) {
+            if (o.soakSamples) sampler.frame(time);
+            if (bot) bot->apply(frame, time);
+        });
     const int exitCode = driver.run(o, trace, outputs, script.get());
     return teardown(recorder.get(), trace, outputs, exitCode);
 }

@@ -213,6 +213,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
             }
         }
         if (script) script->apply(int(framesRun), Time::timeAsDouble() + dt);
+        if (frameInput_) frameInput_(int(framesRun), Time::timeAsDouble() + dt);
         const Scene* sceneBefore = &engine.activeScene();
         engine.frame(dt);
         ++framesRun;

@@ -3,6 +3,7 @@
 // opens on (or the size it had last time), the desktop keys (F11 and Alt+Enter toggle fullscreen),
 // pausing when the window loses the focus, frame pacing, the frames a headless run draws, and the
 // frame-time benchmark (--bench-frames).
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,9 @@ public:
     // code: 0, or 1 when an output could not be written (the run stops at once).
     int run(const Options& o, TraceWriter& trace, SessionOutputs& outputs, InputScriptPlayer* script);
     bool drawing() const { return drawing_; }
+    // Another source of input, played every frame after the script (the bot), with the frame number
+    // and the game time the frame will have.
+    void setFrameInput(std::function<void(int frame, double time)> input) { frameInput_ = std::move(input); }
 
 private:
     void handleWindowEvent(const SDL_Event& ev);
@@ -47,6 +51,7 @@ private:
     bool visible_ = false;
     bool fullscreen_ = false;
     bool remember_ = false;
+    std::function<void(int, double)> frameInput_;
 };
 
 } // namespace canopy::app

@@ -55,7 +55,9 @@ void PowerupController::doVacuumCollected() {
     tracePowerup(powerUpTypes::Vacuum, true);
     GameObject* bone = player ? player->find(kVacuumBone) : nullptr;
     if (!bone) return;
-    if (!bone->find("vacuum") && PowerupVacuumRef) {
+    if (GameObject* there = bone->find("vacuum")) {
+        powerupVacuum = there; // the one on the model now, never one of a model since replaced
+    } else if (PowerupVacuumRef) {
         powerupVacuum = instantiate(*PowerupVacuumRef, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
         powerupVacuum->name = "vacuum";
         powerupVacuum->setParent(bone, false);

@@ -31,6 +31,8 @@
 #include "runner/CriticalModeController.h"
 #include "runner/TrackContact.h"
 #include "world/CharacterObstacle.h"
+#include "world/TrackObject.h"
+#include "world/TrackTypes.h"
 
 namespace canopy {
 
@@ -72,9 +74,13 @@ bool isDeadly(Controller::StumbleLocation l) {
     return l == S::FrontLower || l == S::FrontMiddle || l == S::FrontUpper;
 }
 
-void traceHit(const std::string& collider, const Controller::Hit& h, const char* result) {
+// `object` names what was hit: the type of its TrackObject, else the object's name.
+void traceHit(const std::string& collider, const GameObject* obstacle, const Controller::Hit& h, const char* result) {
     if (!Trace::enabled()) return;
-    Trace::emit({{"event", "hit"}, {"name", collider}, {"x", hitName(h.x)}, {"z", hitName(h.z)}, {"result", result}});
+    const TrackObject* to = obstacle ? obstacle->getComponent<TrackObject>() : nullptr;
+    const std::string object = to ? objectTypeName(to->objectType) : obstacle ? obstacle->name : "";
+    Trace::emit({{"event", "hit"}, {"name", collider}, {"object", object}, {"x", hitName(h.x)}, {"z", hitName(h.z)},
+                 {"result", result}});
 }
 
 } // namespace
@@ -180,7 +186,7 @@ void Controller::obstacleRules(Collider* collider, GameObject* obstacle) {
                 obstacle->setActive(false);
                 startTask(reactivateLater(obstacle));
             }
-            traceHit(name, hit, "absorbed");
+            traceHit(name, obstacle, hit, "absorbed");
             return;
         }
     }
@@ -228,7 +234,7 @@ void Controller::obstacleRules(Collider* collider, GameObject* obstacle) {
         // Head-on (also whenever no lane change has happened yet).
         stumble(hit.y == H::Upper ? S::FrontUpper : hit.y == H::YMiddle ? S::FrontMiddle : S::FrontLower);
     }
-    traceHit(name, hit, hitResult_);
+    traceHit(name, obstacle, hit, hitResult_);
 }
 
 void Controller::endStumble() {

@@ -2,6 +2,7 @@
 // distance) and the bombs (the first one's effect, the second one's sky bonus and its return).
 #include <gtest/gtest.h>
 
+#include "platform/anim/HumanoidRig.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -229,4 +230,25 @@ TEST(Bombs, SkyCoinRowsNeverJumpTwoLanes) {
         SCOPED_TRACE(k.draw);
         EXPECT_FLOAT_EQ(coins::rowX(k.draw, k.previous), k.x);
     }
+}
+
+// The vacuum hangs on the character model; a new run replaces the model and the old one (with its
+// vacuum) is freed. The next reset and the next pick-up must use the model there now, not the freed
+// one (a use after free that a long bot session found).
+TEST(Vacuum, AReplacedCharacterModelTakesItsVacuumAlong) {
+    PowerupScene w;
+    wireVacuum(w);
+    w.pc->doVacuumCollected();
+    GameObject* old = w.player->find("playerController");
+    ASSERT_NE(old, nullptr);
+    old->name = "retired";
+    w.scene->destroy(old);
+    GameObject* model = w.scene->createObject("playerController", w.player);
+    humanoid::buildRig(*model);
+    w.frames(2); // the old model and its vacuum are freed
+    w.pc->Reset();
+    EXPECT_EQ(w.pc->powerupVacuum, nullptr) << "the new model has no vacuum yet";
+    w.pc->doVacuumCollected();
+    GameObject* now = w.player->find("playerController/Root/Spine/Spine1/vacuum");
+    EXPECT_EQ(w.pc->powerupVacuum, now);
 }
