@@ -29,6 +29,7 @@ constexpr int kSlideRounds = 4;
 constexpr float kMinMove = 1e-6f;
 constexpr float kBackOff = 1e-4f; // stop this much before the contact the sweep reports
 constexpr int kDepenetrationRounds = 4;
+constexpr float kDownwardPush = 0.7f; // a push out pointing down more steeply than this is not taken
 
 bool blocks(const btCollisionObject* o, const GameObject* self) {
     const Collider* c = colliderOf(o);
@@ -89,10 +90,14 @@ struct Penetration : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         const btScalar d = cp.getDistance();
+        // The normal points from the second object to the first.
+        const btVector3 out = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        // Never pushed down out of something: whatever came down on the capsule, or ran into it low
+        // (a train's underside), the way out downward leads through the ground it stands on.
+        if (out.y() < btScalar(-kDownwardPush)) return 0;
         if (d < deepest) {
             deepest = d;
-            // The normal points from the second object to the first.
-            push = w0->getCollisionObject() == probe ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+            push = out;
         }
         return 0;
     }

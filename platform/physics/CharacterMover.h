@@ -6,7 +6,8 @@
 // removes the part of the rest of d that points into it and carries on along it, for a few rounds:
 // it lands on floors, stops at walls and slides along them. It keeps a gap of skinWidth from what it
 // touches; it starts by pushing itself out of anything it was placed (or that moved) into, to that
-// gap.
+// gap — sideways or up, never down: what overlaps it from above (a car that ran into it low) is left
+// to the sweeps, since the way out downward goes through the ground it stands on.
 //
 // Flags: a hit whose surface normal points up by at least cos(slopeLimit) is ground (Below), one that
 // points down as much is a ceiling (Above), anything else is a side. isGrounded() is true when the last

@@ -40,6 +40,23 @@ TEST_F(MoverTest, FallsAndLandsOnABoxAndReportsGrounded) {
     EXPECT_FALSE(m->isGrounded());
 }
 
+// A solid that ends up over the capsule (a train car running into a rolled runner, its floor low)
+// is never escaped downward: on a thin road the way out that way goes through the road. The mover
+// stays on the ground, however deep the overlap from above.
+TEST_F(MoverTest, SomethingOverlappingFromAboveNeverPushesItThroughTheGround) {
+    box("Road", {30, -0.25f, 0}, {10, 0.5f, 60}, false, false); // top at y 0, half a unit thick
+    m = mover("Player", {30, 0.02f, 0});
+    m->height = 1.4f; // rolled
+    m->radius = 0.65f;
+    m->center = {0.f, 0.7f, 0.f};
+    m->move({0, -0.04f, 0});
+    box("Car", {30, 1.6f, 0.5f}, {3, 3, 8}, false, false); // underside at y 0.1, deep into the capsule
+    for (int i = 0; i < 10; ++i) {
+        m->move({0, -0.04f, 0.5f});
+        EXPECT_GT(feet(), -0.05f) << "step " << i;
+    }
+}
+
 TEST_F(MoverTest, RunsOffAnEdgeAndFalls) {
     m = mover("Player", {0, 0.02f, 28}); // the ground ends at z 30
     for (int i = 0; i < 10; ++i) m->move({0, -0.04f, 0.76f});
