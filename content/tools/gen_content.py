@@ -697,14 +697,16 @@ def define_pieces():
           start=500, end=3000)
     piece("Stone Tunnel", 120, [(60, ".", "tc", "."), (50, ".", "line:40:8:0", "."), (105, "bar", ".", "bar")],
           start=500, end=3000)
-    piece("Bale Rows", 140, [(35, "b1", "b1", "."), (35, ".", ".", "c"), (80, ".", "b5", "b1"), (80, "c", ".", "."),
-                             (120, "b3", ".", "b3")], start=500, end=4000)
+    # The last row stands well clear of the long bale before it: crossing from the left lane to the
+    # middle between them has to fit the top speed of its band (balance runs found it the hard one).
+    piece("Bale Rows", 150, [(35, "b1", "b1", "."), (35, ".", ".", "c"), (80, ".", "b5", "b1"), (80, "c", ".", "."),
+                             (132, "b3", ".", "b3")], start=500, end=4000)
     piece("Ramp Run", 120, [(40, ".", "ramp", "."), (40, "b1", ".", "b1"), (90, ".", "c", "."),
                             (90, "line:30:10:0", ".", "line:30:10:0")], start=500, end=4000)
     # Band 2000-7000: moving things and fighters.
     piece("Lion Charge", 140, [(50, ".", "mv", "."), (50, "line:40:10:0", ".", "."), (110, "bar", ".", "b1")],
           start=2000, end=7000)
-    piece("Cart Trail", 150, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (120, ".", "b1", "bu")],
+    piece("Cart Trail", 160, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu")],
           start=2000, end=7000)
     piece("Dojo Road", 140, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud")],
           start=2000, end=9000)
