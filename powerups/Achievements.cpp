@@ -143,7 +143,7 @@ void Achievements::updateHud() {
             highScoreRecordedPanelTrig = true;
             if (AudioController* a = soundPlayer(*this)) a->playSound("PowerupLetterComplete", false);
             if (RunControl* run = RunControl::current()) run->highScoreBeaten();
-            if (lblHudHighScoreCountert) lblHudHighScoreCountert->text = "0";
+            if (lblHudHighScoreCountert) lblHudHighScoreCountert->text.assign(1, '0'); // (g++ 12 misreads = "0" as an overlap)
             if (highScoreHudTween) highScoreHudTween->PlayReverse();
         }
     }

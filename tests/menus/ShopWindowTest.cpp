@@ -148,7 +148,9 @@ TEST(ShopWindow, BuyingNeedsThePriceAndAYes) {
         EXPECT_EQ(Store::get().getInt("totalCoins", 0), c.bought ? c.coins - 150 : c.coins) << c.why;
         EXPECT_EQ(s.caption(1), c.bought ? "SELECT" : "BUY") << c.why << ": buying does not choose";
         EXPECT_EQ(Store::get().getInt("selected_character", 0), 0) << c.why;
-        if (c.bought) EXPECT_EQ(s.shop->txtShopWindowCoinsTotal->text, "0");
+        if (c.bought) {
+            EXPECT_EQ(s.shop->txtShopWindowCoinsTotal->text, "0");
+        }
     }
 }
 

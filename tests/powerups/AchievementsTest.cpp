@@ -42,7 +42,9 @@ TEST(Achievements, CountUpRunsItsPhasesAndEndsAtTheBankedTotals) {
         w.a->startCountDownScore();
 
         w.steps(59);
-        if (k.coins > 0) EXPECT_GE(value(w.a->lblScorePanelCollectedCoins), 1) << "d reaches the coins only at the last step";
+        if (k.coins > 0) {
+            EXPECT_GE(value(w.a->lblScorePanelCollectedCoins), 1) << "d reaches the coins only at the last step";
+        }
         w.steps(1);
         EXPECT_EQ(value(w.a->lblScorePanelCollectedCoins), 0);
         EXPECT_EQ(value(w.a->lblScorePanelTotalCoins), Store::get().getInt("totalCoins", 0));

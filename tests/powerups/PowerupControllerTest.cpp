@@ -114,9 +114,12 @@ TEST(PowerupController, PickupDispatchByType) {
         EXPECT_EQ(w.soundCount("PowerupPoof"), 1);
         ASSERT_GE(w.eventCount("pickup"), 1);
         for (const auto& e : w.events)
-            if (e.value("event", "") == "pickup") EXPECT_EQ(e.value("type", ""), objectTypeName(k.type));
-        if (k.effectSound) EXPECT_EQ(w.soundCount(k.effectSound), 1);
-        else
+            if (e.value("event", "") == "pickup") {
+                EXPECT_EQ(e.value("type", ""), objectTypeName(k.type));
+            }
+        if (k.effectSound) {
+            EXPECT_EQ(w.soundCount(k.effectSound), 1);
+        } else
             for (const auto& snd : w.sounds) EXPECT_TRUE(snd.id == "PowerupPoof" || snd.id == "PlayerFootSteps") << snd.id;
     }
 }

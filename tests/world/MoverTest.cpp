@@ -33,7 +33,7 @@ using Kind = MovingObstacle::movingObstacleTypes;
 // "movingMesh/obstacle" with the animal controller.
 class Movers : public ::testing::Test {
 protected:
-    RunnerScene w{{.inPlay = false}};
+    RunnerScene w{{.inPlay = false, .effects = {}}};
 
     void SetUp() override {
         Store::get().clearForTest();

@@ -137,8 +137,9 @@ TEST(SceneFile, NumbersOutOfRangeAndDeepNestingAreErrorsWithTheirPlace) {
         EXPECT_FALSE(r.ok()) << c.what;
         ASSERT_EQ(r.errors.size(), 1u) << c.what;
         EXPECT_NE(r.errors[0].find(c.says), std::string::npos) << c.what << ": " << r.errors[0];
-        if (c.text.size() > 100000)
+        if (c.text.size() > 100000) {
             EXPECT_NE(r.errors[0].find("nest deeper than 128 levels"), std::string::npos) << r.errors[0];
+        }
     }
     // The limit leaves room for any real scene: 60 nested objects load.
     SceneLoadResult deep = load(childChain(60));

@@ -436,7 +436,9 @@ TEST_F(StoreTest, UnreadableFileIsLeftInPlaceAndNothingIsWritten) {
         EXPECT_EQ(filesStartingWith(dir, "store.json.damaged-").size(), c.backupUnreadable ? 1u : 0u)
             << "only damaged bytes are set aside";
         EXPECT_TRUE(filesStartingWith(dir, "store.json.tmp").empty());
-        if (!c.backupUnreadable) EXPECT_EQ(nlohmann::json::parse(readText(bak()))["values"]["coins"], 1);
+        if (!c.backupUnreadable) {
+            EXPECT_EQ(nlohmann::json::parse(readText(bak()))["values"]["coins"], 1);
+        }
     }
 }
 
