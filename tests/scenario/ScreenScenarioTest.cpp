@@ -2,6 +2,8 @@
 // benchmark.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -11,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,10 +116,10 @@ TEST(ScreenScenario, BenchFramesPrintsItsFigures) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::string last = r.output.substr(0, r.output.find_last_not_of('\n') + 1);
     last = last.substr(last.find_last_of('\n') + 1);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(last, m, std::regex(R"(p50=([0-9.]+) p95=([0-9.]+) p99=([0-9.]+) fps=([0-9.]+))")))
-        << last;
-    const double p50 = std::stod(m[1]), p95 = std::stod(m[2]), p99 = std::stod(m[3]), fps = std::stod(m[4]);
+    double p50 = 0, p95 = 0, p99 = 0, fps = 0;
+    int used = 0;
+    ASSERT_EQ(std::sscanf(last.c_str(), "p50=%lf p95=%lf p99=%lf fps=%lf%n", &p50, &p95, &p99, &fps, &used), 4) << last;
+    EXPECT_EQ(size_t(used), last.size()) << last;
     EXPECT_GT(p50, 0.0);
     EXPECT_LE(p50, p95);
     EXPECT_LE(p95, p99);
