@@ -258,16 +258,16 @@ struct Timeline {
 };
 
 Timeline runVoices(bool readEveryFrame) {
-    struct Spec {
+    struct VoicePlan {
         double seconds, pitch;
         bool loop;
         int startFrame;
     };
-    const Spec specs[] = {{0.3, 1.0, false, 0}, {0.3, 1.37, false, 3}, {0.5, 0.5, false, 7},
+    const VoicePlan plans[] = {{0.3, 1.0, false, 0}, {0.3, 1.37, false, 3}, {0.5, 0.5, false, 7},
                           {0.05, 2.9, false, 20}, {0.21, 1.0, true, 1}, {0.4, 0.73, false, 11}};
     std::vector<std::unique_ptr<AudioClip>> clips;
     std::vector<std::unique_ptr<AudioVoice>> voices;
-    for (const Spec& s : specs) {
+    for (const VoicePlan& s : plans) {
         clips.push_back(test::sineClip("c", s.seconds));
         voices.push_back(std::make_unique<AudioVoice>());
         voices.back()->setClip(clips.back().get());
@@ -277,10 +277,10 @@ Timeline runVoices(bool readEveryFrame) {
     Timeline t{std::vector<int>(voices.size(), -1), std::vector<int64_t>(voices.size(), 0)};
     for (int frame = 0; frame < 90; ++frame) {
         for (size_t i = 0; i < voices.size(); ++i) {
-            if (frame == specs[i].startFrame) voices[i]->play();
+            if (frame == plans[i].startFrame) voices[i]->play();
             if (frame == 40 && i == 2) voices[i]->setPitch(1.8f); // faster halfway: ends sooner
             if (readEveryFrame) (void)voices[i]->timeSamples();
-            if (frame > specs[i].startFrame && t.endFrame[i] < 0 && !voices[i]->isPlaying()) t.endFrame[i] = frame;
+            if (frame > plans[i].startFrame && t.endFrame[i] < 0 && !voices[i]->isPlaying()) t.endFrame[i] = frame;
         }
         AudioDevice::get().advance(1.0 / 60);
     }
