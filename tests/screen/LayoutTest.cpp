@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "LayoutChecks.h"
 #include "game_flow/GameGlobals.h"
 #include "menus/DialogWindow.h"
 #include "platform/core/Engine.h"
@@ -26,6 +27,9 @@
 #include "platform/ui/UiSystem.h"
 
 using namespace canopy;
+using canopy::test::ink;
+using canopy::test::inside;
+using canopy::test::overlap;
 
 namespace {
 
@@ -34,40 +38,7 @@ struct Box {
     Rect rect;
 };
 
-bool overlap(const Rect& a, const Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-bool inside(const Rect& inner, const Rect& outer, float slack) {
-    return inner.min.x >= outer.min.x - slack && inner.min.y >= outer.min.y - slack &&
-           inner.max.x <= outer.max.x + slack && inner.max.y <= outer.max.y + slack;
-}
 Rect unite(const Rect& a, const Rect& b) { return {glm::min(a.min, b.min), glm::max(a.max, b.max)}; }
-
-const FontAtlas& font() {
-    static FontAtlas f = [] {
-        FontAtlas a;
-        a.load();
-        return a;
-    }();
-    return f;
-}
-
-// The pixels a label's glyphs cover; none for an empty label.
-std::optional<Rect> ink(const Text& t) {
-    const auto* rt = t.gameObject()->getComponent<RectTransform>();
-    if (!rt) return std::nullopt;
-    const RectLayout l = rt->layout();
-    TextMeshData mesh;
-    TextMesh::build(t, l.rect.size(), font(), mesh);
-    if (mesh.vertices.empty()) return std::nullopt;
-    Rect r{glm::vec2(1e9f), glm::vec2(-1e9f)};
-    for (const TextVertex& v : mesh.vertices) {
-        const glm::vec2 p = l.toScreen(l.rect.min + v.position);
-        r.min = glm::min(r.min, p);
-        r.max = glm::max(r.max, p);
-    }
-    return r;
-}
 
 // Checks one widget (a button, a label or a strip with a label) and gives the pixels it covers.
 std::optional<Rect> widget(GameObject* o, std::vector<std::string>& faults, const std::string& where) {

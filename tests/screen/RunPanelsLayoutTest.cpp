@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GameScene.h"
+#include "LayoutChecks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -19,25 +20,10 @@
 #include "platform/ui/TextMesh.h"
 
 using namespace canopy;
+using canopy::test::inside;
+using canopy::test::overlap;
 
 namespace {
-
-bool overlap(const Rect& a, const Rect& b) {
-    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
-bool inside(const Rect& in, const Rect& out, float slack) {
-    return in.min.x >= out.min.x - slack && in.min.y >= out.min.y - slack && in.max.x <= out.max.x + slack &&
-           in.max.y <= out.max.y + slack;
-}
-
-const FontAtlas& font() {
-    static FontAtlas f = [] {
-        FontAtlas a;
-        a.load();
-        return a;
-    }();
-    return f;
-}
 
 // The box a widget covers (a bare label: its glyphs); every label in it must keep its glyphs inside
 // the widget's box.
@@ -49,19 +35,12 @@ std::optional<Rect> widget(GameObject* o, std::vector<std::string>& faults, cons
     std::vector<Text*> labels;
     o->getComponentsInChildren(labels);
     for (Text* t : labels) {
-        const RectLayout l = t->gameObject()->getComponent<RectTransform>()->layout();
-        TextMeshData mesh;
-        TextMesh::build(*t, l.rect.size(), font(), mesh);
-        if (mesh.vertices.empty()) continue;
-        Rect ink{glm::vec2(1e9f), glm::vec2(-1e9f)};
-        for (const TextVertex& v : mesh.vertices) {
-            const glm::vec2 p = l.toScreen(l.rect.min + v.position);
-            ink.min = glm::min(ink.min, p);
-            ink.max = glm::max(ink.max, p);
-        }
-        if (!inside(ink, box, 0.12f * float(t->fontSize) * l.scale.y))
+        const auto glyphs = test::ink(*t);
+        if (!glyphs) continue;
+        const float scale = t->gameObject()->getComponent<RectTransform>()->layout().scale.y;
+        if (!inside(*glyphs, box, 0.12f * float(t->fontSize) * scale))
             faults.push_back(where + ": " + objectPath(t->gameObject()) + " spills out of " + objectPath(o));
-        if (bare) covered = ink;
+        if (bare) covered = *glyphs;
     }
     return covered;
 }
