@@ -23,7 +23,7 @@ BENCHMARK(BM_SoundBankBuild)->Unit(benchmark::kMillisecond);
 // As at start-up: with the mixer open, so every clip is also uploaded to OpenAL.
 void BM_SoundBankBuildAndUpload(benchmark::State& state) {
     auto& dev = canopy::AudioDevice::get();
-    dev.init(true);
+    dev.init(canopy::AudioBackend::Loopback);
     for (auto _ : state) {
         canopy::SoundBank bank;
         benchmark::DoNotOptimize(&bank);
@@ -34,7 +34,7 @@ BENCHMARK(BM_SoundBankBuildAndUpload)->Unit(benchmark::kMillisecond);
 
 void BM_LoopbackFrame(benchmark::State& state) {
     auto& dev = canopy::AudioDevice::get();
-    dev.init(true);
+    dev.init(canopy::AudioBackend::Loopback);
     const auto& bank = canopy::SoundBank::shared();
     std::vector<std::unique_ptr<canopy::AudioVoice>> voices;
     for (const auto& info : canopy::SoundBank::table()) {

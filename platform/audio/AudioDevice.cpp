@@ -76,7 +76,11 @@ AudioDevice& AudioDevice::get() {
 }
 
 bool AudioDevice::init(bool headless) {
-    return init(headless ? AudioBackend::Loopback : AudioBackend::Device);
+    if (!headless) return init(AudioBackend::Device);
+    // Nobody listens to a headless run: mixing samples only to drop them would cost it a sixth of its
+    // time, and the software rules keep every voice's state and position just the same.
+    if (backend_ == AudioBackend::None) logLine("Audio: headless; sound is silent");
+    return init(AudioBackend::Software);
 }
 
 bool AudioDevice::init(AudioBackend wanted) {

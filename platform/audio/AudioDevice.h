@@ -4,11 +4,12 @@
 // Three backends, tried in this order and picked once by init():
 //   Device   - the default OpenAL device; sound is heard and plays in real time.
 //   Loopback - ALC_SOFT_loopback: a mixer with no output. advance() renders (and drops) exactly
-//              as many samples as the game clock moved, so positions follow game time and a
-//              headless run is the same run every time. Used headless, and when there is no
-//              sound card.
+//              as many samples as the game clock moved, so positions follow game time. Used when
+//              there is no sound card.
 //   Software - no OpenAL at all: every voice tracks its own state and position in advance().
-//              The game cannot tell it from the loopback apart from tiny rounding.
+//              The game cannot tell it from the loopback apart from tiny rounding. Used headless
+//              (nothing is heard, so nothing is mixed; a run is the same run every time), and
+//              when the loopback cannot be had either.
 // Before init() and after shutdown() the Software rules apply, so voices always work.
 //
 // Voices and clips register themselves here (intrusive lists, no allocation) so that init()
@@ -33,9 +34,9 @@ class AudioDevice {
 public:
     static AudioDevice& get();
 
-    // Opens the default device, or the loopback when `headless` or when no device opens.
-    // Returns true when an OpenAL mixer (device or loopback) runs; false when the software
-    // tracker stands in. Either way the audio layer is usable. A second call is ignored.
+    // Opens the default device (the loopback when no device opens), or the software tracker when
+    // `headless`. Returns true when an OpenAL mixer (device or loopback) runs; false when the
+    // software tracker stands in. Either way the audio layer is usable. A second call is ignored.
     bool init(bool headless);
     // Starts with the named backend and falls back down the list above when it fails.
     bool init(AudioBackend wanted);

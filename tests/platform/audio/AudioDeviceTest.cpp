@@ -19,9 +19,9 @@ protected:
     test::LogCapture log;
 };
 
-TEST_F(DeviceTest, HeadlessRunsTheLoopbackAndSaysSoundIsSilent) {
-    EXPECT_TRUE(dev.init(true));
-    EXPECT_EQ(dev.backend(), AudioBackend::Loopback);
+TEST_F(DeviceTest, HeadlessTracksVoicesInSoftwareAndSaysSoundIsSilent) {
+    EXPECT_FALSE(dev.init(true)); // no mixer runs
+    EXPECT_EQ(dev.backend(), AudioBackend::Software);
     EXPECT_FALSE(dev.audible());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(log.contains("silent"));
@@ -57,7 +57,7 @@ TEST_F(DeviceTest, VoicesKeepTheirStateAcrossShutdownAndInit) {
     dev.advance(0.2);
     paused.pause();
 
-    ASSERT_TRUE(dev.init(true));
+    ASSERT_TRUE(dev.init(AudioBackend::Loopback));
     EXPECT_TRUE(playing.hasSource());
     EXPECT_NE(clip->buffer(), 0u);
     dev.advance(0.2);
