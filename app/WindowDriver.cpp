@@ -65,6 +65,8 @@ std::optional<int> WindowDriver::open(const Options& o) {
     const bool wantContext = !o.headless || !o.screenshotFile.empty() || bench;
     if (o.headless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (!std::getenv("XDG_RUNTIME_DIR")) setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    // Without a context nothing is ever drawn; whatever only shows on screen can be skipped.
+    Engine::get().setDrawsFrames(wantContext);
     if (!wantContext) {
         Input::setScreenSize(o.width, o.height);
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,6 +20,7 @@ void GroundShadow::awake() { mesh_ = getComponent<MeshRenderer>(); }
 
 void GroundShadow::lateUpdate() {
     if (!target) return;
+    if (!Engine::get().drawsFrames()) return; // nothing but the picture depends on it
     const glm::vec3 p = target->transform().position();
     RaycastHit hit;
     // From a little above the feet, so a runner sunk into the ground's skin still finds it.

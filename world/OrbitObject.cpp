@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "world/CoinPath.h"
 
@@ -53,13 +54,29 @@ glm::vec3 OrbitObject::pathPoint(const std::vector<glm::vec3>& p, float t) {
                    (-a + c) * u + 2.f * b);
 }
 
+bool OrbitObject::onlySeen() {
+    if (Engine::get().drawsFrames()) return false;
+    const uint64_t serial = GameObject::structureSerial();
+    if (serial != seenCheckSerial_) {
+        seenCheckSerial_ = serial;
+        onlySeen_ = std::all_of(orbitedObjects.begin(), orbitedObjects.end(),
+                                [](const GameObject* o) { return !o || o->subtreeOnlyDraws(); });
+    }
+    return onlySeen_;
+}
+
 void OrbitObject::fixedUpdate() {
     if (circlePath.empty()) return;
+    const bool place = !onlySeen();
     for (size_t i = 0; i < orbitedObjects.size() && i < pathPercents.size(); ++i) {
         GameObject* o = orbitedObjects[i];
         if (!o) continue;
         float& f = pathPercents[i];
         if (f >= 1.f) f = 0.f;
+        if (!place) {
+            f += kStep;
+            continue;
+        }
         o->transform().setPosition(transform().transformPoint(pathPoint(circlePath, f)));
         o->transform().lookAt(transform().transformPoint(pathPoint(circlePath, f + kLookAhead)));
         f += kStep;

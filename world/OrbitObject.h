@@ -3,7 +3,9 @@
 // waypoints are the orbit's own children, taken in the order of their names; the circling objects
 // (`orbitedObjects`) are spread evenly along the path and each moves on by 1/2000 of it every physics
 // step, facing along the path. When the first and last waypoints coincide the path is a closed loop
-// and the objects go round without a jump.
+// and the objects go round without a jump. In a run that draws nothing, objects that only show (meshes
+// and nothing else) keep moving along the path without being placed on it.
+#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -27,7 +29,11 @@ public:
     static glm::vec3 pathPoint(const std::vector<glm::vec3>& points, float t);
 
 private:
+    bool onlySeen();
+
     bool prepared_ = false;
+    uint64_t seenCheckSerial_ = UINT64_MAX; // GameObject::structureSerial when onlySeen_ was found
+    bool onlySeen_ = false;
 };
 
 } // namespace canopy

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -152,6 +153,16 @@ void Animator::resolveChannels() {
     pose_.resize(n);
     for (size_t c = 0; c < n; ++c) pose_[c] = channels_[c].defaultValue;
     snapshot_.resize(n);
+
+    poseRoots_.clear();
+    for (const Channel& ch : channels_) {
+        GameObject* bone = ch.target->gameObject();
+        if (std::find(poseRoots_.begin(), poseRoots_.end(), bone) == poseRoots_.end()) poseRoots_.push_back(bone);
+    }
+    std::erase_if(poseRoots_, [&](const GameObject* b) {
+        return std::any_of(poseRoots_.begin(), poseRoots_.end(), [&](const GameObject* a) { return b->isChildOf(a); });
+    });
+    poseCheckSerial_ = UINT64_MAX;
 }
 
 void Animator::restoreDefaults() {
@@ -259,6 +270,7 @@ void Animator::crossFade(std::string_view state, float transitionFraction, int l
     if (fading_ && cur_.state == index) return; // already on its way there
     if (!std::isfinite(normalizedTime)) normalizedTime = 0.f;
     if (fading_) {
+        if (poseStale_) evaluate();
         snapshot_ = pose_; // same size: no allocation
         fadeFromSnapshot_ = true;
     } else {
@@ -311,7 +323,19 @@ void Animator::update() {
     ensureBound();
     if (!controller_ || cur_.state < 0) return;
     advance(Time::deltaTime());
-    evaluate();
+    if (poseIsSeenOnlyWhenDrawn()) poseStale_ = true;
+    else evaluate();
+}
+
+bool Animator::poseIsSeenOnlyWhenDrawn() {
+    if (Engine::get().drawsFrames()) return false;
+    const uint64_t serial = GameObject::structureSerial();
+    if (serial != poseCheckSerial_) {
+        poseCheckSerial_ = serial;
+        poseOnlyDrawn_ = std::all_of(poseRoots_.begin(), poseRoots_.end(),
+                                     [](const GameObject* b) { return b->subtreeOnlyDraws(); });
+    }
+    return poseOnlyDrawn_;
 }
 
 float Animator::clipLength(int state) const {
@@ -337,6 +361,7 @@ void Animator::advance(float dt) {
 }
 
 void Animator::evaluate() {
+    poseStale_ = false;
     const size_t n = channels_.size();
     if (n == 0 || cur_.state < 0) return;
     const AnimCurve* const* to = &table_[size_t(cur_.state) * n];

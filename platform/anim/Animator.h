@@ -26,8 +26,14 @@
 // original's rest pose rather than to the pose of that moment; clips with relative curves would
 // otherwise add up their offsets on the copy.
 //
+// Unseen poses. In a run that draws nothing (Engine::drawsFrames false), the step still moves the
+// states on but writes the pose only while something other than drawing rides the animated bones (a
+// collider, a particle emitter, a component reading where a hand is); the bones then stay where they
+// were, which nobody can see. Whether anything does is worked out again when the hierarchy changes.
+//
 // One layer: layer 0 (-1 is taken as 0). applyRootMotion is a setting the game switches; clips carry
 // no root motion, so it changes nothing.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +66,7 @@ public:
 
     void start() override;
     void update() override;
+    bool onlyDraws() const override { return true; }
 
     // From the start of the state (layer 0), or at a normalized time (1 = one clip length; a looping
     // state wraps, a one-shot state holds its last pose past 1). An unknown state is logged once per
@@ -109,6 +116,7 @@ private:
     void reportOnce(std::string_view key, const std::string& line);
     void advance(float dt);
     void evaluate();
+    bool poseIsSeenOnlyWhenDrawn();
     float clipLength(int state) const;
     float clipTime(const Playhead& p) const;
     float stateSpeed(int state) const;
@@ -124,6 +132,10 @@ private:
     std::vector<const AnimCurve*> table_; // [state × channel]: the state's curve, or null
     std::vector<glm::vec4> pose_;         // last written value per channel
     std::vector<glm::vec4> snapshot_;     // the pose a nested fade starts from
+    std::vector<GameObject*> poseRoots_;  // the animated bones with no animated bone above them
+    uint64_t poseCheckSerial_ = UINT64_MAX; // GameObject::structureSerial when poseOnlyDrawn_ was found
+    bool poseOnlyDrawn_ = false;
+    bool poseStale_ = false; // the states moved on since the pose was last written
 
     Playhead cur_, prev_;
     bool fading_ = false;

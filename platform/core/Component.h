@@ -72,6 +72,9 @@ public:
     // WorldOrigin.h). Components that remember world positions (targets, path points, a z to compare
     // with) add delta to them here. Every component of the live scenes hears it, active or not.
     virtual void onOriginShift(const glm::vec3& /*delta*/) {}
+    // True for a component whose work is only what a drawn frame shows (a mesh, a pose for it): in a
+    // run that draws nothing, whatever moves only such components may leave them where they are.
+    virtual bool onlyDraws() const { return false; }
 
     template <class T>
     T* getComponent() const {

@@ -89,6 +89,11 @@ public:
     void addService(EngineService* s);
     void removeService(EngineService* s);
 
+    // False when no frame of this run is ever drawn (headless without a screenshot): work that only
+    // shows on screen (a pose, a shadow) may then be left undone. True by default.
+    void setDrawsFrames(bool draws) { drawsFrames_ = draws; }
+    bool drawsFrames() const { return drawsFrames_; }
+
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int targetFrameRate() const { return targetFrameRate_; }
     void requestQuit() { quitRequested_ = true; }
@@ -107,6 +112,7 @@ private:
     void runPendingLoads();
     void indexTemplates();
     double accumulator_ = 0.0;
+    bool drawsFrames_ = true;
     std::unique_ptr<Scene> active_, persistent_, templates_;
     std::vector<EngineService*> services_;
     struct PendingLoad {

@@ -89,6 +89,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
         scene_->detachRoot(this);
     }
     parent_ = newParent;
+    ++structureSerial_;
     if (parent_) parent_->children_.push_back(this);
     else if (scene_) scene_->roots_.push_back(this);
     transform_.invalidate();
@@ -139,11 +140,20 @@ Component* GameObject::adopt(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    ++structureSerial_;
     if (scene_) {
         scene_->registerComponent(raw);
         if (scene_->live() && activeInHierarchy_) scene_->wakeComponent(raw);
     }
     return raw;
+}
+
+bool GameObject::subtreeOnlyDraws() const {
+    for (auto& c : components_)
+        if (!c->onlyDraws()) return false;
+    for (const GameObject* ch : children_)
+        if (!ch->subtreeOnlyDraws()) return false;
+    return true;
 }
 
 std::string objectPath(const GameObject* o) {

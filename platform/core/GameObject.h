@@ -4,6 +4,7 @@
 //
 // Active in the hierarchy = own flag and every ancestor's. Lifecycle steps only reach components of
 // objects that are active in the hierarchy of a live scene (see Component.h).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,13 @@ public:
 
     bool isDestroyed() const { return destroyed_; }
 
+    // True when every component of this object and all below it only draws (Component::onlyDraws),
+    // inactive objects included.
+    bool subtreeOnlyDraws() const;
+    // Grows whenever an object gains a parent or a component anywhere: an answer worked out from the
+    // shape of the hierarchy holds while this stays the same.
+    static uint64_t structureSerial() { return structureSerial_; }
+
 private:
     friend class Scene;
     friend class Component;
@@ -82,6 +90,7 @@ private:
     bool activeInHierarchy_ = false; // set when it joins a scene's hierarchy
     bool destroyed_ = false;
     bool freed_ = false; // left the hierarchy; the scene releases it in one pass
+    static inline uint64_t structureSerial_ = 0;
 };
 
 // "Root/child/grandchild" from the scene's roots.

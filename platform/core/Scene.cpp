@@ -30,6 +30,7 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
     owned_.push_back(std::move(o));
     if (parent) {
         raw->parent_ = parent;
+        ++GameObject::structureSerial_;
         parent->children_.push_back(raw);
         raw->refreshActiveInHierarchy(parent->activeInHierarchy_);
     } else {
@@ -357,6 +358,7 @@ GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const gl
     // Attach, then bring the copy alive in one go: every creation step before any start step.
     if (parent) {
         root->parent_ = parent;
+        ++GameObject::structureSerial_;
         parent->children_.push_back(root);
     } else {
         dst.roots_.push_back(root);

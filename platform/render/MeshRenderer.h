@@ -39,6 +39,7 @@ public:
     static const std::vector<MeshRenderer*>& enabledRenderers();
 
     void awake() override;
+    bool onlyDraws() const override { return true; }
     void onEnable() override;
     void onDisable() override;
 

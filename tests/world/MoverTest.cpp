@@ -10,6 +10,7 @@
 #include "game_flow/WorldLinks.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -294,6 +295,36 @@ TEST_F(Movers, OrbitingObjectsCircleAClosedPathWithoutAJump) {
     const glm::vec3 ahead = OrbitObject::pathPoint(o->circlePath, o->pathPercents[0] + 0.05f);
     const glm::vec3 dir = glm::normalize(orbit->transform().transformPoint(ahead) - birds[0]->transform().position());
     EXPECT_GT(glm::dot(birds[0]->transform().forward(), dir), 0.999f) << "faces along the path";
+}
+
+TEST_F(Movers, InARunThatDrawsNothingOrbitingMeshesArePlacedOnlyOnceSomethingElseRidesThem) {
+    GameObject* orbit = w.scene->createObject("path");
+    orbit->setActive(false);
+    const glm::vec3 pts[] = {{10, 0, 0}, {0, 0, 10}, {-10, 0, 0}, {0, 0, -10}, {10, 0, 0}};
+    for (int i = 0; i < 5; ++i) w.scene->createObject("wp " + std::to_string(i), orbit)->transform().localPosition = pts[i];
+    std::vector<GameObject*> birds;
+    for (int i = 0; i < 2; ++i) {
+        birds.push_back(w.scene->createObject("bird " + std::to_string(i)));
+        birds.back()->addComponent<MeshRenderer>();
+    }
+    auto* o = orbit->addComponent<OrbitObject>();
+    o->orbitedObjects = birds;
+    orbit->setActive(true);
+
+    struct NothingDrawn {
+        NothingDrawn() { Engine::get().setDrawsFrames(false); }
+        ~NothingDrawn() { Engine::get().setDrawsFrames(true); }
+    } off;
+    for (int i = 0; i < 100; ++i) o->fixedUpdate();
+    EXPECT_EQ(birds[0]->transform().position(), glm::vec3(0.f)) << "nobody sees them";
+    EXPECT_NEAR(o->pathPercents[0], 0.05f, 1e-5f) << "they go round all the same";
+
+    birds[1]->addComponent<BoxCollider>();
+    o->fixedUpdate();
+    for (int i = 0; i < 2; ++i) {
+        const glm::vec3 drawn = OrbitObject::pathPoint(o->circlePath, o->pathPercents[size_t(i)] - 0.0005f);
+        EXPECT_NEAR(glm::distance(birds[size_t(i)]->transform().position(), drawn), 0.f, 1e-4f) << i;
+    }
 }
 
 } // namespace
