@@ -1,5 +1,8 @@
 #include "powerups/Achievements.h"
 
+#include <charconv>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioSource.h"
@@ -89,8 +92,9 @@ void Achievements::traceFields(nlohmann::ordered_json& j) {
 void Achievements::show(Text* label, int value) {
     if (!label) return;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%d", value);
-    if (label->text != buf) label->text = buf;
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr; // every step: no printf
+    const std::string_view digits(buf, size_t(end - buf));
+    if (label->text != digits) label->text.assign(digits);
 }
 
 void Achievements::Reset() {

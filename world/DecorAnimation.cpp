@@ -54,7 +54,7 @@ void DecorAnimation::stop() {
 }
 
 void DecorAnimation::fixedUpdate() {
-    if (active && player) transform().lookAt(player->transform().position());
+    if (active && player && !unseen_.unseen(gameObject())) transform().lookAt(player->transform().position());
 }
 
 } // namespace canopy

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Unseen.h"
 
 namespace canopy {
 
@@ -25,9 +26,13 @@ public:
     void awake() override;
     void fixedUpdate() override;
     void onDestroy() override;
+    bool onlyDraws() const override { return true; }
     void play();
     void stop();
     static void activeTrackDecors(std::string_view trackID, bool active);
+
+private:
+    UnseenCheck unseen_; // a decoration nobody sees need not turn
 };
 
 } // namespace canopy

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "world/CoinPath.h"
 
@@ -19,6 +18,7 @@ constexpr float kLookAhead = 0.05f;
 } // namespace
 
 void OrbitObject::onEnable() {
+    unseen_.forget(); // the riders may have been set anew
     if (prepared_) return;
     prepared_ = true;
     const size_t n = orbitedObjects.size();
@@ -54,20 +54,9 @@ glm::vec3 OrbitObject::pathPoint(const std::vector<glm::vec3>& p, float t) {
                    (-a + c) * u + 2.f * b);
 }
 
-bool OrbitObject::onlySeen() {
-    if (Engine::get().drawsFrames()) return false;
-    const uint64_t serial = GameObject::structureSerial();
-    if (serial != seenCheckSerial_) {
-        seenCheckSerial_ = serial;
-        onlySeen_ = std::all_of(orbitedObjects.begin(), orbitedObjects.end(),
-                                [](const GameObject* o) { return !o || o->subtreeOnlyDraws(); });
-    }
-    return onlySeen_;
-}
-
 void OrbitObject::fixedUpdate() {
     if (circlePath.empty()) return;
-    const bool place = !onlySeen();
+    const bool place = !unseen_.unseenAll(orbitedObjects);
     for (size_t i = 0; i < orbitedObjects.size() && i < pathPercents.size(); ++i) {
         GameObject* o = orbitedObjects[i];
         if (!o) continue;

@@ -5,12 +5,12 @@
 // step, facing along the path. When the first and last waypoints coincide the path is a closed loop
 // and the objects go round without a jump. In a run that draws nothing, objects that only show (meshes
 // and nothing else) keep moving along the path without being placed on it.
-#include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Unseen.h"
 
 namespace canopy {
 
@@ -29,11 +29,8 @@ public:
     static glm::vec3 pathPoint(const std::vector<glm::vec3>& points, float t);
 
 private:
-    bool onlySeen();
-
     bool prepared_ = false;
-    uint64_t seenCheckSerial_ = UINT64_MAX; // GameObject::structureSerial when onlySeen_ was found
-    bool onlySeen_ = false;
+    UnseenCheck unseen_;
 };
 
 } // namespace canopy

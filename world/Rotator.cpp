@@ -14,6 +14,7 @@ CANOPY_REGISTER(Rotator, Component) {
 
 void Rotator::fixedUpdate() {
     if (Rotate_X == 0.f && Rotate_Y == 0.f && Rotate_Z == 0.f) return;
+    if (unseen_.unseen(gameObject())) return;
     const float dt = Time::fixedDeltaTime();
     // The step's turn only changes with the speeds or the step length: build it once for them.
     if (Rotate_X != cachedX_ || Rotate_Y != cachedY_ || Rotate_Z != cachedZ_ || dt != cachedDt_) {

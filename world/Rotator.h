@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Unseen.h"
 
 namespace canopy {
 
@@ -15,11 +16,13 @@ public:
     float Rotate_Y = 0.f;
     float Rotate_Z = 0.f;
     void fixedUpdate() override;
+    bool onlyDraws() const override { return true; }
 
 private:
     // The last step's turn and what it was built from (NaN: nothing built yet).
     float cachedX_ = std::numeric_limits<float>::quiet_NaN(), cachedY_ = 0.f, cachedZ_ = 0.f, cachedDt_ = 0.f;
     glm::quat cachedTurn_{1.f, 0.f, 0.f, 0.f};
+    UnseenCheck unseen_; // a spinning mesh nobody sees need not spin
 };
 
 } // namespace canopy

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/base/Log.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -162,7 +161,7 @@ void Animator::resolveChannels() {
     std::erase_if(poseRoots_, [&](const GameObject* b) {
         return std::any_of(poseRoots_.begin(), poseRoots_.end(), [&](const GameObject* a) { return b->isChildOf(a); });
     });
-    poseCheckSerial_ = UINT64_MAX;
+    poseUnseen_.forget();
 }
 
 void Animator::restoreDefaults() {
@@ -323,19 +322,8 @@ void Animator::update() {
     ensureBound();
     if (!controller_ || cur_.state < 0) return;
     advance(Time::deltaTime());
-    if (poseIsSeenOnlyWhenDrawn()) poseStale_ = true;
+    if (poseUnseen_.unseenAll(poseRoots_)) poseStale_ = true;
     else evaluate();
-}
-
-bool Animator::poseIsSeenOnlyWhenDrawn() {
-    if (Engine::get().drawsFrames()) return false;
-    const uint64_t serial = GameObject::structureSerial();
-    if (serial != poseCheckSerial_) {
-        poseCheckSerial_ = serial;
-        poseOnlyDrawn_ = std::all_of(poseRoots_.begin(), poseRoots_.end(),
-                                     [](const GameObject* b) { return b->subtreeOnlyDraws(); });
-    }
-    return poseOnlyDrawn_;
 }
 
 float Animator::clipLength(int state) const {

@@ -33,7 +33,6 @@
 //
 // One layer: layer 0 (-1 is taken as 0). applyRootMotion is a setting the game switches; clips carry
 // no root motion, so it changes nothing.
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +43,7 @@
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
+#include "platform/core/Unseen.h"
 
 namespace canopy {
 
@@ -116,7 +116,6 @@ private:
     void reportOnce(std::string_view key, const std::string& line);
     void advance(float dt);
     void evaluate();
-    bool poseIsSeenOnlyWhenDrawn();
     float clipLength(int state) const;
     float clipTime(const Playhead& p) const;
     float stateSpeed(int state) const;
@@ -133,8 +132,7 @@ private:
     std::vector<glm::vec4> pose_;         // last written value per channel
     std::vector<glm::vec4> snapshot_;     // the pose a nested fade starts from
     std::vector<GameObject*> poseRoots_;  // the animated bones with no animated bone above them
-    uint64_t poseCheckSerial_ = UINT64_MAX; // GameObject::structureSerial when poseOnlyDrawn_ was found
-    bool poseOnlyDrawn_ = false;
+    UnseenCheck poseUnseen_;
     bool poseStale_ = false; // the states moved on since the pose was last written
 
     Playhead cur_, prev_;

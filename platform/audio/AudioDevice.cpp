@@ -194,8 +194,9 @@ void AudioDevice::advance(double seconds) {
         logLine("Audio: advance(", seconds, ") ignored; the time step must be a finite number >= 0");
         return;
     }
+    // Most voices (one per pooled obstacle) are stopped: only the playing ones are stepped.
     for (AudioVoice* v = voices_; v; v = v->next_)
-        if (!v->source_) v->softAdvance(seconds);
+        if (!v->source_ && v->state_ == AudioVoice::State::Playing) v->softAdvance(seconds);
 
     if (backend_ != AudioBackend::Loopback || !render_) return;
     frameDebt_ += seconds * kMixRate;
