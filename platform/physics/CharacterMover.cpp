@@ -7,6 +7,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/physics/CapsuleBox.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/time/Time.h"
@@ -103,6 +104,33 @@ struct Penetration : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// Whether the probe stands clear of every solid it could be pushed out of: all of them boxes, none
+// nearer than touching by the exact distance. Then the contact test has nothing to find (Bullet's
+// distances agree with the exact ones far within the back-off), and is not asked.
+struct ClearOfSolids : btBroadphaseAabbCallback {
+    const GameObject* self;
+    const btCapsuleShape& shape;
+    const btTransform& at;
+    bool clear = true;
+    ClearOfSolids(const GameObject* s, const btCapsuleShape& c, const btTransform& t) : self(s), shape(c), at(t) {}
+    bool process(const btBroadphaseProxy* p) override {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (!clear || !blocks(o, self)) return true;
+        const btCollisionShape* s = o->getCollisionShape();
+        clear = s->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+                capsuleBoxDistance(shape, at, *static_cast<const btBoxShape*>(s), o->getWorldTransform()) >= 0.0;
+        return true;
+    }
+};
+
+bool standsClear(btCollisionWorld& world, const btCapsuleShape& shape, const btTransform& at, const GameObject* self) {
+    btVector3 lo, hi;
+    shape.getAabb(at, lo, hi);
+    ClearOfSolids near(self, shape, at);
+    world.getBroadphase()->aabbTest(lo, hi, near);
+    return near.clear;
+}
+
 bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 btTransform at(const glm::vec3& p) {
@@ -176,7 +204,9 @@ CollisionFlags CharacterMover::move(glm::vec3 motion) {
     const glm::vec3 start = w.center;
     glm::vec3 pos = start;
 
-    for (int round = 0; round < kDepenetrationRounds; ++round) {
+    // The usual case: the last move stopped short of the ground, nothing to push out of.
+    const bool clear = standsClear(world, q.shape, at(pos), self);
+    for (int round = 0; !clear && round < kDepenetrationRounds; ++round) {
         q.probe.setWorldTransform(at(pos));
         Penetration pen(self, &q.probe);
         world.contactTest(&q.probe, pen);

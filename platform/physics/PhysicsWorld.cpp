@@ -13,7 +13,7 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/TriggerTouch.h"
+#include "platform/physics/CapsuleBox.h"
 
 namespace canopy {
 

@@ -122,6 +122,17 @@ TEST_F(MoverTest, TeleportAndDepenetration) {
     EXPECT_NEAR(m->transform().position().z, 10.f, 1e-4f);
 }
 
+TEST_F(MoverTest, PushedOutOfASolidThatIsNotABox) {
+    // Boxes are checked exactly before the contact test is asked; anything else always goes to it.
+    GameObject* rock = object("Boulder", {1.2f, 1.5f, 10.f});
+    rock->addComponent<SphereCollider>()->radius = 1.f;
+    m = mover("Player", {0, 0.5f, 10}); // in the air, clear of the ground
+    m->move({0, 0, 0});
+    const glm::vec3 p = m->transform().position();
+    EXPECT_GT(glm::distance(glm::vec2(p.x, p.z), glm::vec2(1.2f, 10.f)), 1.5f - 1e-3f) << "out of the boulder";
+    EXPECT_LT(p.x, -0.25f);
+}
+
 TEST_F(MoverTest, IgnoresItsOwnChildren) {
     m = mover("Player", {0, 0.02f, 0});
     GameObject* shield = object("Shield", {0, 1, 0.6f}, m->gameObject());

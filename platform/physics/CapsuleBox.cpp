@@ -1,4 +1,4 @@
-#include "platform/physics/TriggerTouch.h"
+#include "platform/physics/CapsuleBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,32 +87,11 @@ public:
         const bool capsuleFirst = w0->getCollisionShape()->getShapeType() == CAPSULE_SHAPE_PROXYTYPE;
         const btCollisionObjectWrapper* cw = capsuleFirst ? w0 : w1;
         const btCollisionObjectWrapper* bw = capsuleFirst ? w1 : w0;
-        const auto* capsule = static_cast<const btCapsuleShape*>(cw->getCollisionShape());
-        const auto* box = static_cast<const btBoxShape*>(bw->getCollisionShape());
-
-        const btTransform& ct = cw->getWorldTransform();
-        const btTransform& bt = bw->getWorldTransform();
-        const int up = capsule->getUpAxis();
-        const btVector3 axis = ct.getBasis().getColumn(up) * capsule->getHalfHeight();
-        // The segment in the box's frame.
-        const btTransform toBox = bt.inverse();
-        const btVector3 a = toBox(ct.getOrigin() - axis), b = toBox(ct.getOrigin() + axis);
-        const btVector3& core = box->getImplicitShapeDimensions();
-        const double p[3] = {a.x(), a.y(), a.z()}, q[3] = {b.x(), b.y(), b.z()};
-        const double h[3] = {core.x(), core.y(), core.z()};
-        double d2 = 0;
-        const double t = closestOnSegment(p, q, h, d2);
-        const double gap = std::sqrt(d2);
-        const double distance = gap - double(box->getMargin()) - double(capsule->getRadius());
-
-        // The closest point of the core box, and the way out of it towards the segment.
-        const double s[3] = {p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t, p[2] + (q[2] - p[2]) * t};
-        btVector3 onBox(btScalar(std::clamp(s[0], -h[0], h[0])), btScalar(std::clamp(s[1], -h[1], h[1])),
-                        btScalar(std::clamp(s[2], -h[2], h[2])));
-        btVector3 out_(btScalar(s[0]) - onBox.x(), btScalar(s[1]) - onBox.y(), btScalar(s[2]) - onBox.z());
-        out_ = gap > 1e-9 ? out_ / btScalar(gap) : btVector3(0, 1, 0);
-        const btVector3 normalFromBox = bt.getBasis() * out_;
-        const btVector3 pointOnBox = bt(onBox) + normalFromBox * box->getMargin();
+        btVector3 pointOnBox, normalFromBox;
+        const double distance = capsuleBoxDistance(*static_cast<const btCapsuleShape*>(cw->getCollisionShape()),
+                                                   cw->getWorldTransform(),
+                                                   *static_cast<const btBoxShape*>(bw->getCollisionShape()),
+                                                   bw->getWorldTransform(), &pointOnBox, &normalFromBox);
         // The normal is on the second object, pointing to the first; the point lies on the second.
         if (capsuleFirst) out->addContactPoint(normalFromBox, pointOnBox, btScalar(distance));
         else out->addContactPoint(-normalFromBox, pointOnBox + normalFromBox * btScalar(distance), btScalar(distance));
@@ -135,6 +114,32 @@ double segmentBoxDistance2(const double p[3], const double q[3], const double h[
     double best = 0;
     closestOnSegment(p, q, h, best);
     return best;
+}
+
+double capsuleBoxDistance(const btCapsuleShape& capsule, const btTransform& ct, const btBoxShape& box, const btTransform& bt,
+                          btVector3* pointOnBox, btVector3* normalFromBox) {
+    const btVector3 axis = ct.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+    // The segment in the box's frame.
+    const btTransform toBox = bt.inverse();
+    const btVector3 a = toBox(ct.getOrigin() - axis), b = toBox(ct.getOrigin() + axis);
+    const btVector3& core = box.getImplicitShapeDimensions();
+    const double p[3] = {a.x(), a.y(), a.z()}, q[3] = {b.x(), b.y(), b.z()};
+    const double h[3] = {core.x(), core.y(), core.z()};
+    double d2 = 0;
+    const double t = closestOnSegment(p, q, h, d2);
+    const double gap = std::sqrt(d2);
+    if (pointOnBox || normalFromBox) {
+        // The closest point of the core box, and the way out of it towards the segment.
+        const double s[3] = {p[0] + (q[0] - p[0]) * t, p[1] + (q[1] - p[1]) * t, p[2] + (q[2] - p[2]) * t};
+        const btVector3 onCore(btScalar(std::clamp(s[0], -h[0], h[0])), btScalar(std::clamp(s[1], -h[1], h[1])),
+                               btScalar(std::clamp(s[2], -h[2], h[2])));
+        btVector3 out(btScalar(s[0]) - onCore.x(), btScalar(s[1]) - onCore.y(), btScalar(s[2]) - onCore.z());
+        out = gap > 1e-9 ? out / btScalar(gap) : btVector3(0, 1, 0);
+        const btVector3 n = bt.getBasis() * out;
+        if (normalFromBox) *normalFromBox = n;
+        if (pointOnBox) *pointOnBox = bt(onCore) + n * box.getMargin();
+    }
+    return gap - double(box.getMargin()) - double(capsule.getRadius());
 }
 
 struct TriggerTouch::Create final : btCollisionAlgorithmCreateFunc {

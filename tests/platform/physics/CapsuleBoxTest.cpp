@@ -6,7 +6,7 @@
 #include <random>
 
 #include "platform/physics/PhysicsInternal.h"
-#include "platform/physics/TriggerTouch.h"
+#include "platform/physics/CapsuleBox.h"
 
 namespace canopy::test {
 namespace {
