@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -107,6 +108,13 @@ bool loadFirstScene(const Options& o) {
     return true;
 }
 
+// Builds with the address sanitizer take everything down, so that its leak check sees a clean exit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kEndsAtOnce = false;
+#else
+constexpr bool kEndsAtOnce = true;
+#endif
+
 // Returns the exit code raised to 1 when the recording or the trace could not be finished.
 int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& outputs, int exitCode) {
     Engine& engine = Engine::get();
@@ -124,6 +132,13 @@ int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& output
         exitCode = 1;
     }
     exitCode = std::max(exitCode, engine.exitCode());
+    if (kEndsAtOnce && !engine.drawsFrames()) {
+        // Nothing was drawn, no window or device needs putting back, and every file is written and
+        // closed by now: the process ends here instead of taking down the scenes object by object
+        // (a hundredth of a second: a twentieth of a ten-minute headless run).
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
     engine.reset();
     AudioDevice::get().shutdown();
     RenderSystem::get().shutdown();
