@@ -102,7 +102,7 @@ void BM_SteadyStateGeneration(benchmark::State& state) {
     const double startZ = w.gen->trackCurrentZ;
     long pieces = 0;
     double lastZ = startZ;
-    const size_t before = alloc::count();
+    const size_t before = alloc::countOnThisThread();
     for (auto _ : state) {
         z += 1.3f;
         w.player->transform().localPosition = {0.f, 0.f, z};
@@ -112,7 +112,7 @@ void BM_SteadyStateGeneration(benchmark::State& state) {
             lastZ = w.gen->trackCurrentZ;
         }
     }
-    const size_t allocations = alloc::count() - before;
+    const size_t allocations = alloc::countOnThisThread() - before;
     state.counters["allocs_per_step"] = double(allocations) / double(state.iterations());
     state.counters["pieces_laid"] = double(pieces);
 }
@@ -124,14 +124,14 @@ void BM_LayAndPopulateOnePiece(benchmark::State& state) {
     Lists& l = contentLists();
     World w(l);
     w.gen->startTrackPlaced = true;
-    const size_t before = alloc::count();
+    const size_t before = alloc::countOnThisThread();
     for (auto _ : state) {
         GameObject* p = w.gen->getRandomTrack();
         w.gen->populateTrack(p);
         p->transform().setPosition({0.f, 0.f, 100.f});
         w.gen->disposeTrackAndTrackObjects(p->getComponent<Track>(), true);
     }
-    state.counters["allocs_per_piece"] = double(alloc::count() - before) / double(state.iterations());
+    state.counters["allocs_per_piece"] = double(alloc::countOnThisThread() - before) / double(state.iterations());
 }
 BENCHMARK(BM_LayAndPopulateOnePiece)->Unit(benchmark::kMicrosecond);
 

@@ -316,6 +316,8 @@ bool Animator::hasState(std::string_view name) const {
 
 // ---- the per-frame step -------------------------------------------------------------------------
 
+void Animator::awake() { ensureBound(); }
+
 void Animator::start() { ensureBound(); }
 
 void Animator::update() {

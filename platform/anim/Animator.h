@@ -1,10 +1,12 @@
 #pragma once
 // Plays the states of an AnimatorController on the child objects ("bones") of its object.
 //
-// Binding. The first time the animator is started or used, it loads its controller (the `controller`
-// field names content/anim/<name>.json) and resolves every bone path its clips use to a child object,
+// Binding. When the animator comes alive (its creation step: so a pooled copy, made and parked, is
+// bound before its first play and that play allocates nothing), and again whenever it is started or
+// used with a changed `controller`, it loads its controller (the `controller` field names
+// content/anim/<name>.json) and resolves every bone path its clips use to a child object,
 // remembering each bone's local transform as its rest pose. Paths that do not resolve are logged
-// once per binding and their curves skipped. Bones are looked up only when binding (start, rebind,
+// once per binding and their curves skipped. Bones are looked up only when binding (creation, start, rebind,
 // setController or a change of the `controller` field), so the per-frame step allocates nothing and
 // finds nothing; a bone must therefore not be destroyed or moved to another parent while bound
 // without a rebind() after it.
@@ -64,6 +66,7 @@ public:
     std::string controller;        // controller asset name
     bool applyRootMotion = false;
 
+    void awake() override;
     void start() override;
     void update() override;
     bool onlyDraws() const override { return true; }

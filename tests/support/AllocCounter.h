@@ -6,4 +6,7 @@
 
 namespace canopy::alloc {
 std::size_t count();
+// Only those made on the calling thread: the game thread's, without the sound bank's helpers that
+// synthesize in the background while a test or a benchmark runs.
+std::size_t countOnThisThread();
 } // namespace canopy::alloc

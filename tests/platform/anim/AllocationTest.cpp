@@ -35,5 +35,29 @@ TEST_F(AnimTest, PlayingFadingAndSamplingAllocateNothing) {
     EXPECT_GT(Time::deltaTime(), 0.f) << "the updates above really advanced";
 }
 
+// A pool makes its copies alive and parks them at once; the first play, much later in a run, finds
+// the animator bound already.
+TEST_F(AnimTest, APooledCopyPlaysForTheFirstTimeWithoutAllocating) {
+#ifndef CANOPY_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocations are counted in builds without the address sanitizer";
+#endif
+    Engine::get().setContentDir(CANOPY_SOURCE_DIR "/content");
+    GameObject* original = scene->createObject("animal");
+    for (const char* b : {"body", "head", "tail", "leg 0", "leg 1", "leg 2", "leg 3"}) scene->createObject(b, original);
+    original->addComponent<Animator>()->controller = "animal";
+    GameObject* copy = instantiate(*original, scene->createObject("pool"));
+    copy->setActive(false);
+    frames(2);
+
+    copy->setActive(true); // the scene's own lists may grow here; the animator's play must not
+    Animator* a = copy->getComponent<Animator>();
+    const std::size_t before = alloc::count();
+    a->play("Idle_Look");
+    EXPECT_EQ(alloc::count() - before, 0u);
+    frames(2);
+    EXPECT_TRUE(a->isPlaying("Idle_Look"));
+    Engine::get().setContentDir("content");
+}
+
 } // namespace
 } // namespace canopy::test
