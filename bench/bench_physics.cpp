@@ -55,6 +55,11 @@ struct Run {
         if (t.localPosition.get().z > 280.f) t.localPosition = {0, 0.02f, 0};
         ++stepIndex;
     }
+    // That move, then the world's step.
+    void step() {
+        advance();
+        PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
+    }
 };
 
 void addCollider(GameObject* o, int kind) {
@@ -133,10 +138,7 @@ Run& scene() {
         registerPhysicsTypes();
         PhysicsWorld::get().install();
         auto* r = new Run(build(Engine::get().newScene("bench")));
-        for (int i = 0; i < 1000; ++i) { // warm up: a few laps grow whatever grows once
-            r->advance();
-            PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
-        }
+        for (int i = 0; i < 1000; ++i) r->step(); // warm up: a few laps grow whatever grows once
         return r;
     }();
     return *run;
@@ -147,20 +149,25 @@ void report(benchmark::State& state, std::size_t allocations, long steps) {
     state.counters["colliders_in_world"] = double(PhysicsWorld::get().colliderCount());
 }
 
+// The timed loop of the physics-step benchmarks; returns the steps run.
+long timedSteps(benchmark::State& state, Run& r) {
+    const std::size_t before = canopy::alloc::count();
+    long steps = 0;
+    for (auto _ : state) {
+        r.step();
+        ++steps;
+    }
+    report(state, canopy::alloc::count() - before, steps);
+    return steps;
+}
+
 } // namespace
 
 // The runner's move and the world's step, as the physics step of the game runs them.
 static void BM_PhysicsStep(benchmark::State& state) {
     Run& r = scene();
     const long moverBefore = r.counter->enters, capsuleBefore = r.capsuleCounter->enters;
-    const std::size_t before = canopy::alloc::count();
-    long steps = 0;
-    for (auto _ : state) {
-        r.advance();
-        PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
-        ++steps;
-    }
-    report(state, canopy::alloc::count() - before, steps);
+    const long steps = timedSteps(state, r);
     const double perStep = 1.0 / double(steps ? steps : 1);
     state.counters["mover_enters_per_step"] = double(r.counter->enters - moverBefore) * perStep;
     state.counters["capsule_enters_per_step"] = double(r.capsuleCounter->enters - capsuleBefore) * perStep;
@@ -221,16 +228,8 @@ static void BM_PhysicsStepWithMoreResting(benchmark::State& state) {
         o->transform().localPosition = {60.f + float(i % 3), 1.f, 20.f + 0.5f * float(i)}; // beside the track
         o->setActive(true);
     }
-    r.advance();
-    PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
-    const std::size_t before = canopy::alloc::count();
-    long steps = 0;
-    for (auto _ : state) {
-        r.advance();
-        PhysicsWorld::get().physicsStep(Time::fixedDeltaTime());
-        ++steps;
-    }
-    report(state, canopy::alloc::count() - before, steps);
+    r.step();
+    timedSteps(state, r);
     for (int i = 0; i < extra; ++i) r.pooled[size_t(100 + i)]->setActive(false);
 }
 BENCHMARK(BM_PhysicsStepWithMoreResting)->Arg(0)->Arg(500)->Arg(1500);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 
+#include "DrawListTiming.h"
 #include "tests/support/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -82,17 +83,7 @@ void BM_UiDrawListBuild(benchmark::State& state) {
     Scene& s = Engine::get().newScene("bench");
     Input::setScreenSize(1080, 1920);
     buildHud(s);
-    FontAtlas font;
-    font.load();
-    UiDrawList list;
-    list.build(font);
-    const size_t before = canopy::alloc::count();
-    for (auto _ : state) {
-        list.build(font);
-        benchmark::DoNotOptimize(list.vertices().data());
-    }
-    state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
-    state.counters["triangles"] = double(list.indices().size() / 3);
+    timeDrawListBuilds(state);
     Engine::get().reset();
 }
 BENCHMARK(BM_UiDrawListBuild)->Unit(benchmark::kMicrosecond);

@@ -3,15 +3,13 @@
 // board), with its icons drawn, against the same HUD with the sprites taken off (plain rectangles).
 #include <benchmark/benchmark.h>
 
+#include "DrawListTiming.h"
 #include "game_flow/RegisterTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
-#include "platform/render/FontAtlas.h"
-#include "platform/render/UiDrawList.h"
 #include "platform/ui/Image.h"
-#include "tests/support/AllocCounter.h"
 
 using namespace canopy;
 
@@ -37,18 +35,8 @@ void BM_HudDrawList(benchmark::State& state) {
             ++withSprite;
             if (!icons) i->sprite.clear();
         }
-    FontAtlas font;
-    font.load();
-    UiDrawList list;
-    list.build(font);
-    const size_t before = canopy::alloc::count();
-    for (auto _ : state) {
-        list.build(font);
-        benchmark::DoNotOptimize(list.vertices().data());
-    }
-    state.counters["allocs/frame"] = double(canopy::alloc::count() - before) / double(state.iterations());
+    timeDrawListBuilds(state);
     state.counters["sprites"] = withSprite;
-    state.counters["triangles"] = double(list.indices().size() / 3);
     Engine::get().reset();
 }
 

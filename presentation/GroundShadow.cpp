@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,8 +18,7 @@ CANOPY_REGISTER(GroundShadow, Component) {
 void GroundShadow::awake() { mesh_ = getComponent<MeshRenderer>(); }
 
 void GroundShadow::lateUpdate() {
-    if (!target) return;
-    if (!Engine::get().drawsFrames()) return; // nothing but the picture depends on it
+    if (!target || unseen_.unseen(gameObject())) return;
     const glm::vec3 p = target->transform().position();
     RaycastHit hit;
     // From a little above the feet, so a runner sunk into the ground's skin still finds it.

@@ -3,6 +3,7 @@
 // the player how high a jump is and where the runner will land. It sits on the first solid surface
 // below the target and shrinks and fades as the target rises.
 #include "platform/core/Component.h"
+#include "platform/core/Unseen.h"
 
 namespace canopy {
 
@@ -18,9 +19,11 @@ public:
 
     void awake() override;
     void lateUpdate() override;
+    bool onlyDraws() const override { return true; }
 
 private:
     MeshRenderer* mesh_ = nullptr;
+    UnseenCheck unseen_; // a shadow nobody sees casts no ray
 };
 
 } // namespace canopy

@@ -99,7 +99,7 @@ bool AudioDevice::init(AudioBackend wanted) {
             wanted = AudioBackend::Loopback;
         }
     } else if (wanted == AudioBackend::Loopback) {
-        logLine("Audio: headless; sound is silent");
+        logLine("Audio: mixing without output; sound is silent");
     }
     if (wanted == AudioBackend::Loopback && !openLoopback()) {
         logLine("Audio: the OpenAL loopback mixer is unavailable too; sound is silent and "

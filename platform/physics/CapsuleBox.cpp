@@ -45,18 +45,18 @@ double closestOnSegment(const double p[3], const double q[3], const double h[3],
     double bestT = 0;
     best = at(0);
     for (int k = 0; k + 1 < n; ++k) {
-        const double a = ts[k], b = ts[k + 1];
+        const double a = ts[k], b = ts[k + 1]; // a is 0 or the last interval's end: seen already
         if (!(b > a)) continue;
         const double mid = 0.5 * (a + b);
         double dd = 0, de = 0;
         for (int i = 0; i < 3; ++i) {
             const double x = p[i] + d[i] * mid;
-            const double face = x > h[i] ? h[i] : x < -h[i] ? -h[i] : std::nan("");
-            if (std::isnan(face)) continue;
+            if (x >= -h[i] && x <= h[i]) continue; // inside the slab: no part of the distance
+            const double face = x > h[i] ? h[i] : -h[i];
             dd += d[i] * d[i];
             de += d[i] * (p[i] - face);
         }
-        for (const double t : {a, b, dd > 0 ? std::clamp(-de / dd, a, b) : a}) {
+        for (const double t : {b, dd > 0 ? std::clamp(-de / dd, a, b) : a}) {
             const double v = at(t);
             if (v < best) {
                 best = v;

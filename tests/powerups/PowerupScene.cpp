@@ -1,6 +1,5 @@
 #include "tests/powerups/PowerupScene.h"
 
-#include <map>
 #include <memory>
 
 #include "game_flow/GameGlobals.h"
@@ -26,6 +25,7 @@
 #include "presentation/AudioController.h"
 #include "runner/Controller.h"
 #include "tests/support/Frames.h"
+#include "tests/support/SilentClips.h"
 #include "world/Coin.h"
 #include "world/TrackGenerator.h"
 #include "world/TrackObject.h"
@@ -36,14 +36,6 @@ namespace {
 const char* const kSounds[] = {"PowerupCoin",       "PowerupDefault",       "PowerupLetterStep", "PowerupLetterComplete",
                                "PowerupEat",        "PowerupCollectVacuum", "PowerupVacuumLoop", "PowerupVacuumEnd",
                                "PowerupPoof",       "PlayerFootSteps"};
-
-const AudioClip* silentClip(std::string_view id) {
-    static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
-    auto it = clips.find(id);
-    if (it == clips.end())
-        it = clips.emplace(std::string(id), std::make_unique<AudioClip>(std::string(id), std::vector<float>{0.f}, 22050)).first;
-    return it->second.get();
-}
 
 } // namespace
 

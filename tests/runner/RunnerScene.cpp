@@ -1,7 +1,6 @@
 #include "tests/runner/RunnerScene.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +26,7 @@
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
 #include "tests/support/Frames.h"
+#include "tests/support/SilentClips.h"
 
 namespace canopy::test {
 namespace {
@@ -34,15 +34,6 @@ namespace {
 const char* const kRunnerSounds[] = {"PlayerLand",   "PlayerJump",  "PlayerDuck",  "PlayerRight", "PlayerLeft",
                                      "PlayerFootSteps", "PlayerStumple", "PlayerOuch1", "PlayerOuch2",
                                      "PlayerOuch3", "PlayerOuch4", "PlayerDeath", "UIError", "UIQuestion"};
-
-// A silent one-sample clip per sound id: enough for the sound player to find and "play" it.
-const AudioClip* silentClip(std::string_view id) {
-    static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
-    auto it = clips.find(id);
-    if (it == clips.end())
-        it = clips.emplace(std::string(id), std::make_unique<AudioClip>(std::string(id), std::vector<float>{0.f}, 22050)).first;
-    return it->second.get();
-}
 
 } // namespace
 

@@ -10,7 +10,6 @@
 #include "game_flow/WorldLinks.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -18,6 +17,7 @@
 #include "platform/store/Store.h"
 #include "runner/Controller.h"
 #include "tests/runner/RunnerScene.h"
+#include "tests/support/NothingDrawn.h"
 #include "world/DecorAnimation.h"
 #include "world/MovingObstacle.h"
 #include "world/OrbitObject.h"
@@ -311,10 +311,7 @@ TEST_F(Movers, InARunThatDrawsNothingOrbitingMeshesArePlacedOnlyOnceSomethingEls
     o->orbitedObjects = birds;
     orbit->setActive(true);
 
-    struct NothingDrawn {
-        NothingDrawn() { Engine::get().setDrawsFrames(false); }
-        ~NothingDrawn() { Engine::get().setDrawsFrames(true); }
-    } off;
+    NothingDrawn off;
     for (int i = 0; i < 100; ++i) o->fixedUpdate();
     EXPECT_EQ(birds[0]->transform().position(), glm::vec3(0.f)) << "nobody sees them";
     EXPECT_NEAR(o->pathPercents[0], 0.05f, 1e-5f) << "they go round all the same";

@@ -1,5 +1,6 @@
 // A run that draws nothing leaves poses unwritten unless something besides drawing rides the bones.
 #include "AnimFixture.h"
+#include "tests/support/NothingDrawn.h"
 
 namespace canopy::test {
 namespace {
@@ -7,11 +8,6 @@ namespace {
 // Not a drawing component: a stand-in for a collider or an emitter riding a bone.
 class BoneRider : public Component {
     CANOPY_COMPONENT(BoneRider)
-};
-
-struct NothingDrawn {
-    NothingDrawn() { Engine::get().setDrawsFrames(false); }
-    ~NothingDrawn() { Engine::get().setDrawsFrames(true); }
 };
 
 float armX(GameObject* arm) { return arm->transform().localPosition.get().x; }
