@@ -152,7 +152,7 @@ void PowerupController::Reset() {
     wordCompleted = false;
     // The vacuum hangs on the character model, which a reset replaces (and frees at the end of the
     // frame): only the one on the model now may be touched.
-    powerupVacuum = player ? player->find("playerController/Root/Spine/Spine1/vacuum") : nullptr;
+    findVacuum();
     if (powerupVacuum) powerupVacuum->setActive(false);
     if (PowerupVacuumCollider) PowerupVacuumCollider->setActive(false);
     // A run that ended on the sky platform would otherwise start the next with track building

@@ -126,7 +126,14 @@ private:
     void clearTrackObjects(bool powerUpsGroup, ObjectType type);
     void requestPickupEffect();
 
+    // The vacuum on the character model there now: powerupVacuum, found again (findVacuum) once the
+    // model has been replaced, since the old one went with the old model.
+    GameObject* vacuumOnModel();
+    void findVacuum();
+    static unsigned modelChanges();
+
     std::vector<GameObject*> tracksScratch_;
+    unsigned vacuumModel_ = 0; // modelChanges() when powerupVacuum was last set
 };
 
 } // namespace canopy

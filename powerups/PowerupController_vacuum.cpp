@@ -49,15 +49,27 @@ bool inPlay() {
 
 } // namespace
 
+unsigned PowerupController::modelChanges() { return Controller::instance ? Controller::instance->modelChanges() : 0; }
+
+void PowerupController::findVacuum() {
+    vacuumModel_ = modelChanges();
+    GameObject* bone = player ? player->find(kVacuumBone) : nullptr;
+    powerupVacuum = bone ? bone->find("vacuum") : nullptr;
+}
+
+GameObject* PowerupController::vacuumOnModel() {
+    if (vacuumModel_ != modelChanges()) findVacuum();
+    return powerupVacuum;
+}
+
 void PowerupController::doVacuumCollected() {
     PowerUp* record = getPowerUp(powerUpTypes::Vacuum);
     if (record) record->active = true;
     tracePowerup(powerUpTypes::Vacuum, true);
     GameObject* bone = player ? player->find(kVacuumBone) : nullptr;
     if (!bone) return;
-    if (GameObject* there = bone->find("vacuum")) {
-        powerupVacuum = there; // the one on the model now, never one of a model since replaced
-    } else if (PowerupVacuumRef) {
+    findVacuum(); // the one on the model now, never one of a model since replaced
+    if (!powerupVacuum && PowerupVacuumRef) {
         powerupVacuum = instantiate(*PowerupVacuumRef, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
         powerupVacuum->name = "vacuum";
         powerupVacuum->setParent(bone, false);
@@ -76,7 +88,7 @@ void PowerupController::doVacuumCollected() {
 
 void PowerupController::endVacuum(PowerUp* record) {
     if (record) record->active = false;
-    if (powerupVacuum) powerupVacuum->setActive(false);
+    if (GameObject* vacuum = vacuumOnModel()) vacuum->setActive(false);
     if (PowerupVacuumCollider) PowerupVacuumCollider->setActive(false);
     if (powerupPanelTween) powerupPanelTween->PlayReverse();
     tracePowerup(powerUpTypes::Vacuum, false);
@@ -165,12 +177,13 @@ Task PowerupController::Vacuum(Coin* coin) {
     GameObject* coinObject = coin->gameObject();
     Collider* trigger = nullptr;
     if (GameObject* t = coinObject->find("trigger")) trigger = t->getComponent<Collider>();
-    if (!powerupVacuum) {
+    GameObject* vacuum = vacuumOnModel();
+    if (!vacuum) {
         co_await nextFrame();
         co_return;
     }
-    GameObject* magnetPos = powerupVacuum->find("magnetPos");
-    GameObject* target = magnetPos ? magnetPos : powerupVacuum;
+    GameObject* magnetPos = vacuum->find("magnetPos");
+    GameObject* target = magnetPos ? magnetPos : vacuum;
     glm::vec3 from = coinObject->transform().position();
     const double fromZ = WorldOrigin::absoluteZ(from.z);
     const glm::vec3 runner = player ? player->transform().position() : from;
@@ -178,10 +191,17 @@ Task PowerupController::Vacuum(Coin* coin) {
     const float speed = (c ? c->NormalizedGameSpeed() : 0.5f) * 150.f;
     const float T = speed > 0.f ? glm::distance(from, runner) / speed : 0.f;
     const double t0 = Time::timeAsDouble();
+    const unsigned model = modelChanges();
     for (;;) {
+        // A replaced character model (a new run, the tutorial's restart) took the vacuum with it,
+        // freed at the end of that frame: a flight begun before ends there, its coin not collected.
+        if (modelChanges() != model) {
+            if (trigger) trigger->setEnabled(true);
+            co_return;
+        }
         const float elapsed = float(Time::timeAsDouble() - t0);
         if (T <= 0.f || elapsed >= T) break;
-        // A coin taken back to its pool meanwhile (its piece recycled, the run reset) is not collected.
+        // A coin taken back to its pool meanwhile (its piece recycled) is not collected either.
         if (!coinObject->activeInHierarchy()) {
             if (trigger) trigger->setEnabled(true);
             co_return;

@@ -194,6 +194,9 @@ public:
     void doAnEffect(EffetcType effetc);
     void doAnCameraEffect();
     void setCharacter(GameObject* cloneCharacter);
+    // How many times the character model has been replaced: what hangs on the old one (the
+    // vacuum) is freed at the end of the frame it happens in.
+    unsigned modelChanges() const { return modelChanges_; }
     // Back to running at the end of a stumble's stagger, unless the run is over or the runner is busy
     // in the air or rolling.
     void endStumble();
@@ -243,6 +246,7 @@ private:
     void startLightTween(float from, float to, float duration, int ease);
     void playRunner(const char* state);
     void setCapsule(const CapsuleShape& shape);
+    unsigned modelChanges_ = 0;
     void settleOnGround();
     static void playSound(const char* id);
     static void stopSound(const char* id);

@@ -169,6 +169,7 @@ void Controller::setCharacter(GameObject* cloneCharacter) {
         destroy(old);
     }
     GameObject* model = instantiate(*cloneCharacter, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+    ++modelChanges_; // counted with the old one gone, whether or not a new one came
     if (!model) return;
     // Set up asleep, so that the body and the capsule enter the physics world as what they are.
     model->setActive(false);

@@ -252,3 +252,28 @@ TEST(Vacuum, AReplacedCharacterModelTakesItsVacuumAlong) {
     GameObject* now = w.player->find("playerController/Root/Spine/Spine1/vacuum");
     EXPECT_EQ(w.pc->powerupVacuum, now);
 }
+
+// A new character model (a new run, the tutorial's restart) while caught coins are flying in: the
+// vacuum they fly to went with the old model, so their flights end there (they used to follow the
+// freed vacuum), and the vacuum's end touches only the model there now.
+TEST(Vacuum, ANewModelEndsTheFlightsOfCaughtCoins) {
+    PowerupScene w;
+    wireVacuum(w);
+    w.pc->doVacuumCollected();
+    w.player->transform().setPosition(glm::vec3(0.f, 0.f, 50.f));
+    Coin* coin = w.coin(glm::vec3(6.f, 0.f, 90.f));
+    Collider* trigger = coin->gameObject()->find("trigger")->getComponent<Collider>();
+    w.pc->onCoinEnter(trigger);
+    w.frames(2);
+    ASSERT_FALSE(trigger->enabled()) << "on its way";
+    GameObject* character = w.scene->createObject("character");
+    character->setActive(false);
+    humanoid::buildRig(*character);
+    w.c->setCharacter(character);
+    w.frames(60);
+    EXPECT_EQ(w.a->currentCoins, 0) << "not collected";
+    EXPECT_TRUE(trigger->enabled()) << "a pooled coin must catch the runner when it is laid again";
+    w.frames(60 * 40); // the vacuum runs out
+    EXPECT_EQ(powerupEvents(w, false), 1);
+    EXPECT_EQ(w.pc->powerupVacuum, nullptr) << "its end looked on the new model, which has none";
+}
