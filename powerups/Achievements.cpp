@@ -74,6 +74,12 @@ bool inPlay() {
     return run && run->isInGamePlay();
 }
 
+// How much of `value` a count-up has moved over after `counter` of its `duration` steps (all of it
+// at once when it has no steps).
+int countedSoFar(int value, int counter, int duration) {
+    return duration > 0 ? int(static_cast<long long>(value) * counter / duration) : value;
+}
+
 } // namespace
 
 void Achievements::awake() { instance = this; }
@@ -231,9 +237,7 @@ Task Achievements::countScore() {
 
     while (pointsCounter <= pointsCounterDuration) {
         if (music == 1) co_return;
-        const int d = pointsCounterDuration > 0
-                          ? int(static_cast<long long>(currentCoins) * pointsCounter / pointsCounterDuration)
-                          : currentCoins;
+        const int d = countedSoFar(currentCoins, pointsCounter, pointsCounterDuration);
         currentScore = storedScore + bonusCoins * d;
         show(lblScorePanelCollectedCoins, currentCoins - d);
         totalCoins = storedtotalCoins + d;
@@ -249,9 +253,7 @@ Task Achievements::countScore() {
     }
     while (scoresCounter <= scoreCounterDuration) {
         if (music == 1) co_return;
-        const int d = scoreCounterDuration > 0
-                          ? int(static_cast<long long>(currentScore) * scoresCounter / scoreCounterDuration)
-                          : currentScore;
+        const int d = countedSoFar(currentScore, scoresCounter, scoreCounterDuration);
         show(lblScorePanelCollectedScore, currentScore - d);
         totalScore = storedTotalScore + d;
         show(lblScorePanelTotalScore, totalScore);
