@@ -36,6 +36,7 @@ public:
     glm::vec3 drawOffset() const { return offset_; }
 
     void awake() override;
+    bool onlyDraws() const override { return true; } // the offset is the renderer's alone
 
 private:
     friend class FrameInterpolation;
