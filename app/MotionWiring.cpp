@@ -1,6 +1,7 @@
 #include "app/MotionWiring.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/FrameInterpolation.h"
@@ -33,8 +34,9 @@ void wireSmoothMotion(Scene& scene) {
 }
 
 void installSmoothMotion() {
-    FrameInterpolation::get().install();
-    FrameInterpolation::get().setSceneWiring([](Scene& s) { wireSmoothMotion(s); });
+    FrameInterpolation::get().install(); // it also carries the origin's shifts to the particles
+    // Smoothing is what a drawn frame shows and nothing else: a run that draws none tracks nothing.
+    if (Engine::get().drawsFrames()) FrameInterpolation::get().setSceneWiring([](Scene& s) { wireSmoothMotion(s); });
 }
 
 } // namespace canopy::app

@@ -5,7 +5,7 @@ class Scene;
 }
 
 namespace canopy::app {
-// Installs the interpolation and has it wire every scene that becomes active.
+// Installs the interpolation and, in a run that draws, has it wire every scene that becomes active.
 void installSmoothMotion();
 // The runner's "Player", the villains that chase it and objects whose Rigidbody asks for
 // interpolation move in physics steps; the follow camera and the ground shadow follow the object
