@@ -14,6 +14,7 @@ struct Ended {
     bool timedOut = false;
     std::string output; // stdout and stderr
     double seconds = 0; // wall-clock time it ran
+    double peakMegabytes = 0; // the most memory it held at once (resident)
 };
 
 class GameProcess {
