@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "app/FramePacer.h"
+#include "app/QuitSignals.h"
 #include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
@@ -195,6 +197,10 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
     bool menuShown = false;
     FramePacer::Nanos last = FramePacer::now();
     while (!engine.quitRequested() && !timeUp(o, framesRun)) {
+        if (const int sig = quitSignal()) {
+            logLine("Quitting on signal ", sig, " (", sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP", ")");
+            break;
+        }
         double dt = fixedFrame;
         FramePacer::Nanos frameStart = FramePacer::now();
         if (realTime) {
@@ -222,6 +228,11 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         trace.frameDone();
         if (trace.failed()) {
             std::fprintf(stderr, "canopy-dash: --trace: %s; stopping\n", trace.error().c_str());
+            exitCode = 1;
+            break;
+        }
+        if (!outputs.frameDone()) {
+            std::fprintf(stderr, "canopy-dash: %s; stopping\n", outputs.error().c_str());
             exitCode = 1;
             break;
         }

@@ -48,6 +48,10 @@ GameProcess::~GameProcess() {
     }
 }
 
+void GameProcess::signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
 Ended GameProcess::wait(std::chrono::seconds limit) {
     Ended e;
     int status = 0;
@@ -67,6 +71,7 @@ Ended GameProcess::wait(std::chrono::seconds limit) {
     pid_ = -1;
     e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     if (!e.timedOut && WIFEXITED(status)) e.exitCode = WEXITSTATUS(status);
+    if (!e.timedOut && WIFSIGNALED(status)) e.signal = WTERMSIG(status);
     e.peakMegabytes = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
     e.output = readFile(out_);
     return e;
