@@ -30,8 +30,10 @@ constexpr const char* kStoreWidth = "windowWidth";
 constexpr const char* kStoreHeight = "windowHeight";
 constexpr const char* kStoreFullscreen = "windowFullscreen";
 
-bool timeUp(const Options& o, long framesRun) {
-    if (o.benchFrames && framesRun >= *o.benchFrames) return true;
+// The benchmark counts the frames it drew (a frame in which a new scene became active draws
+// nothing), or those run when nothing can be drawn.
+bool timeUp(const Options& o, long framesRun, long framesDrawn, bool drawing) {
+    if (o.benchFrames && (drawing ? framesDrawn : framesRun) >= *o.benchFrames) return true;
     if (o.frames && framesRun >= *o.frames) return true;
     if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return true;
     return false;
@@ -196,7 +198,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
 
     bool menuShown = false;
     FramePacer::Nanos last = FramePacer::now();
-    while (!engine.quitRequested() && !timeUp(o, framesRun)) {
+    while (!engine.quitRequested() && !timeUp(o, framesRun, long(frameTimes.size()), drawing_)) {
         if (const int sig = quitSignal()) {
             logLine("Quitting on signal ", sig, " (", sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP", ")");
             break;
@@ -277,6 +279,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
     if (bench) {
         if (frameTimes.empty()) {
             std::printf("no frames drawn (no display?)\n");
+            exitCode = std::max(exitCode, 1); // a benchmark without figures has failed
         } else {
             const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
             std::printf("frames=%zu size=%dx%d mean=%.2f ms\n", frameTimes.size(), Input::screenWidth(),

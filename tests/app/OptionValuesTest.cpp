@@ -88,3 +88,20 @@ TEST(OptionValues, PairsThatContradictAndValuesOfTheWrongKindAreRefused) {
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The frame in which the loader's scene becomes active draws nothing; the benchmark still draws as
+// many frames as it was asked for.
+TEST(OptionValues, TheBenchmarkDrawsTheFramesItIsAskedFor) {
+    TempDir tmp;
+    for (const char* n : {"1", "3"}) {
+        Ended e = runGame({"--bench-frames", n, "--data-dir", (tmp / "data").string()}, tmp.path());
+        EXPECT_EQ(e.exitCode, 0) << e.output;
+        EXPECT_NE(e.output.find(std::string("frames=") + n + " size="), std::string::npos) << e.output;
+    }
+}
+
+} // namespace
+} // namespace apptest
