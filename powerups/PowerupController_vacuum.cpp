@@ -16,6 +16,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/anim/HumanoidRig.h"
 #include "platform/core/Scene.h"
 #include "platform/core/WorldOrigin.h"
 #include "platform/physics/Collider.h"
@@ -220,7 +221,8 @@ Task PowerupController::Vacuum(Coin* coin) {
 
 void PowerupController::dobombcollected() {
     tracePowerup(powerUpTypes::Bomb, true);
-    if (GameObject* fx = player ? player->find("playerController/Root/Spine/Spine1/spiral2") : nullptr)
+    GameObject* model = player ? player->find("playerController") : nullptr;
+    if (GameObject* fx = model ? model->find(humanoid::BombHalo) : nullptr)
         fx->setActive(true);
 }
 
