@@ -12,6 +12,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/PanelTween.h"
 #include "platform/ui/Text.h"
+#include "powerups/PowerupController.h"
 #include "presentation/AudioController.h"
 #include "presentation/RunControl.h"
 #include "runner/Controller.h"
@@ -164,6 +165,9 @@ void Achievements::updateHud() {
 }
 
 void Achievements::saveScores() {
+    // Coins still owed to the run (an award under way, coins in the magnet's pull) are paid in first:
+    // the end screen counts up the run's figures, and they must be the ones stored.
+    if (PowerupController* pc = PowerupController::instance) pc->settleRewards();
     Store& store = Store::get();
     const int banked = currentScore + currentCoins * bonusCoins;
     store.setInt("totalCoins", currentCoins + totalCoins);
@@ -194,7 +198,10 @@ void Achievements::startCountDownScore() {
     scoring = startTask(countScore());
 }
 
+// Also the count-up still waiting for its start: a new run begun within the 3 s must not have the
+// old run's count-up run over it (it would move the new run's figures and bank them twice).
 void Achievements::cancelCountScore() {
+    cancelInvoke("startCountDownScore");
     if (scoring) stopTask(scoring);
 }
 

@@ -7,7 +7,9 @@
 // score and marks the high score beaten when it is passed. At the end of a run the game-over list
 // banks the run (`saveScores`) and then starts the count-up (`coundDownScore`): 3 s later the
 // collected coins turn into score on the score panel while the totals climb to what was banked, one
-// physics step at a time. `scoresLock` stops coins and score from growing (the tutorial clears it).
+// physics step at a time; a new run cancels it, also while it still waits for its start. Banking
+// first settles the coins still owed to the run (PowerupController::settleRewards). `scoresLock`
+// stops coins and score from growing (the tutorial clears it).
 //
 // Persisted keys: "totalCoins", "totalScore", "highscore" (read at every reset; the high score is
 // seeded with `minimumHighScore` when none is stored) and "audio" (how the count-up ends).
