@@ -45,6 +45,7 @@ CANOPY_REGISTER(Achievements, Component) {
     t.field("music", &Achievements::music);
     t.field("highScoreHudPanel", &Achievements::highScoreHudPanel);
     t.field("highScoreHudText", &Achievements::highScoreHudText);
+    t.field("lblEndScreenScore", &Achievements::lblEndScreenScore);
     t.field("highScoreHudTween", &Achievements::highScoreHudTween);
     t.field("hudScoreUpdateDelay", &Achievements::hudScoreUpdateDelay);
     t.field("gascrr", &Achievements::gascrr);
@@ -119,6 +120,10 @@ void Achievements::Reset() {
     show(lblScorePanelTotalScore, totalScore);
     highScoreOpenPanelTrig = false;
     highScoreRecordedPanelTrig = false;
+    banked_ = false;
+    // A new run earns its first point after its own first running time, not on what was left over
+    // from the run before (a runner that settles by a hair in its first step counts as running).
+    hudTimeEplased = 0.f;
 }
 
 void Achievements::increasePoints(int point) {
@@ -173,6 +178,13 @@ void Achievements::saveScores() {
     store.setInt("totalCoins", currentCoins + totalCoins);
     store.setInt("totalScore", totalScore + banked);
     if (highScoreRecordedPanelTrig) store.setInt("highscore", banked);
+    banked_ = true;
+    bankedScore_ = banked;
+    // The end screens show the figures stored from their first frame: the high-score screen the run's
+    // score and the best, both with the coin bonus, the villain-cheer screen the run's score.
+    setHighScoreLabel();
+    updateHighScorePanelScore();
+    show(lblEndScreenScore, banked);
     if (Trace::enabled()) Trace::emit({{"event", "bank"},
                  {"coins", store.getInt("totalCoins", 0)},
                  {"score", store.getInt("totalScore", 0)},
@@ -216,7 +228,7 @@ bool Achievements::isHighScoreRecorded() const {
     return currentScore > stored;
 }
 
-void Achievements::setHighScoreLabel() { show(highScoreHudText, currentScore); }
+void Achievements::setHighScoreLabel() { show(highScoreHudText, runScore()); }
 
 void Achievements::updateHighScorePanelScore() { show(lblHighScorePanelScore, Store::get().getInt("highscore", 0)); }
 

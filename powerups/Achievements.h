@@ -60,6 +60,8 @@ public:
     int music = 0;
     GameObject* highScoreHudPanel = nullptr;
     Text* highScoreHudText = nullptr;
+    // The run's score (as banked, with the coin bonus) on the villain-cheer screen.
+    Text* lblEndScreenScore = nullptr;
     PanelTween* highScoreHudTween = nullptr;
     float hudTimeEplased = 0.f;
     float hudScoreUpdateDelay = 0.05f;
@@ -91,10 +93,15 @@ public:
     // Coins paid by a reward (letters, fruits): counted whatever `scoresLock` says.
     void addRewardCoins(int coins) { currentCoins += coins; }
 
+    // The run's score as banked (with the coin bonus); the run's score so far until it is banked.
+    int runScore() const { return banked_ ? bankedScore_ : currentScore; }
+
     // The frame line's "coins" and "score".
     static void traceFields(nlohmann::ordered_json& frame);
 
 private:
+    bool banked_ = false;
+    int bankedScore_ = 0;
     Task countScore();
     void countCue(int& pitchTrigger, int counter, int duration);
     // Written only when the figure changed, so an unchanged label is not rebuilt.

@@ -14,18 +14,23 @@ const std::string kCourse =
 
 // Two runs into the crate in the middle lane; the second is started from the end screen 1.75 s after
 // the first death (its count-up still waiting for its start) or 5.25 s after it (count-up under way).
-// Both second runs are the same run and bank the same totals, with no count-up cue over them.
+// Both second runs are the same run and bank the same totals, with no count-up cue over them. A
+// restart 2.8 s after the death falls on another phase of the physics steps: in none of them does the
+// new run earn a point before its runner has run.
 TEST(BankingScenario, AQuickPlayAgainBanksTheSameAsASlowOne) {
-    nlohmann::json banked[2];
-    int cuesInSecondRun[2] = {0, 0};
-    const double after[2] = {1.75, 5.25};
-    for (int k = 0; k < 2; ++k) {
+    nlohmann::json banked[3];
+    int cuesInSecondRun[3] = {0, 0, 0};
+    const double after[3] = {1.75, 5.25, 2.8};
+    // When the first run dies, on a fresh installation like each of the games below.
+    Game probe;
+    probe.markTutorialDone();
+    const Outcome first = probe.play("--play --seconds 10 " + kCourse);
+    ASSERT_EQ(first.eventsOf("bank").size(), 1u) << first.output;
+    const double died = first.eventsOf("bank")[0]["t"].get<double>();
+    for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(after[k]);
         Game g;
         g.markTutorialDone();
-        const Outcome first = g.play("--play --seconds 10 " + kCourse);
-        ASSERT_EQ(first.eventsOf("bank").size(), 1u) << first.output;
-        const double died = first.eventsOf("bank")[0]["t"].get<double>();
         const double again = died + after[k];
         const std::string script = std::to_string(again) + " button Canvas/VillainCheerPanel/PlayAgainButton\n";
         const Outcome r = g.play("--play --seconds " + std::to_string(again + 11.0) + " " + kCourse, script);
@@ -40,6 +45,7 @@ TEST(BankingScenario, AQuickPlayAgainBanksTheSameAsASlowOne) {
                 break;
             }
         ASSERT_GT(restarted, 0.0);
+        EXPECT_EQ(r.at(restarted + 3.5)["score"], 0) << "no point while the runner stands in the countdown";
         for (const auto& e : r.eventsOf("sound"))
             if (e["id"] == "PowerupDefault" && e["t"].get<double>() > restarted && e["t"].get<double>() < banks[1]["t"].get<double>())
                 ++cuesInSecondRun[k];
@@ -48,4 +54,5 @@ TEST(BankingScenario, AQuickPlayAgainBanksTheSameAsASlowOne) {
     EXPECT_EQ(banked[0]["coins"], banked[1]["coins"]);
     EXPECT_EQ(cuesInSecondRun[0], 0) << "the old run's count-up sounds over the new run";
     EXPECT_EQ(cuesInSecondRun[1], 0);
+    EXPECT_EQ(cuesInSecondRun[2], 0);
 }
