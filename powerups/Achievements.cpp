@@ -14,6 +14,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/PanelTween.h"
 #include "platform/ui/Text.h"
+#include "powerups/PowerupController.h"
 #include "presentation/AudioController.h"
 #include "presentation/RunControl.h"
 #include "runner/Controller.h"
@@ -46,6 +47,7 @@ CANOPY_REGISTER(Achievements, Component) {
     t.field("music", &Achievements::music);
     t.field("highScoreHudPanel", &Achievements::highScoreHudPanel);
     t.field("highScoreHudText", &Achievements::highScoreHudText);
+    t.field("lblEndScreenScore", &Achievements::lblEndScreenScore);
     t.field("highScoreHudTween", &Achievements::highScoreHudTween);
     t.field("hudScoreUpdateDelay", &Achievements::hudScoreUpdateDelay);
     t.field("gascrr", &Achievements::gascrr);
@@ -134,6 +136,10 @@ void Achievements::Reset() {
     show(lblScorePanelTotalScore, totalScore);
     highScoreOpenPanelTrig = false;
     highScoreRecordedPanelTrig = false;
+    banked_ = false;
+    // A new run earns its first point after its own first running time, not on what was left over
+    // from the run before (a runner that settles by a hair in its first step counts as running).
+    hudTimeEplased = 0.f;
 }
 
 void Achievements::increasePoints(int point) {
@@ -180,11 +186,21 @@ void Achievements::updateHud() {
 }
 
 void Achievements::saveScores() {
+    // Coins still owed to the run (an award under way, coins in the magnet's pull) are paid in first:
+    // the end screen counts up the run's figures, and they must be the ones stored.
+    if (PowerupController* pc = PowerupController::instance) pc->settleRewards();
     Store& store = Store::get();
     const int banked = plus(currentScore, static_cast<long long>(currentCoins) * bonusCoins);
     store.setInt("totalCoins", plus(totalCoins, currentCoins));
     store.setInt("totalScore", plus(totalScore, banked));
     if (highScoreRecordedPanelTrig) store.setInt("highscore", banked);
+    banked_ = true;
+    bankedScore_ = banked;
+    // The end screens show the figures stored from their first frame: the high-score screen the run's
+    // score and the best, both with the coin bonus, the villain-cheer screen the run's score.
+    setHighScoreLabel();
+    updateHighScorePanelScore();
+    show(lblEndScreenScore, banked);
     if (Trace::enabled()) Trace::emit({{"event", "bank"},
                  {"coins", store.getInt("totalCoins", 0)},
                  {"score", store.getInt("totalScore", 0)},
@@ -210,7 +226,10 @@ void Achievements::startCountDownScore() {
     scoring = startTask(countScore());
 }
 
+// Also the count-up still waiting for its start: a new run begun within the 3 s must not have the
+// old run's count-up run over it (it would move the new run's figures and bank them twice).
 void Achievements::cancelCountScore() {
+    cancelInvoke("startCountDownScore");
     if (scoring) stopTask(scoring);
 }
 
@@ -225,7 +244,7 @@ bool Achievements::isHighScoreRecorded() const {
     return currentScore > stored;
 }
 
-void Achievements::setHighScoreLabel() { show(highScoreHudText, currentScore); }
+void Achievements::setHighScoreLabel() { show(highScoreHudText, runScore()); }
 
 void Achievements::updateHighScorePanelScore() { show(lblHighScorePanelScore, Store::get().getInt("highscore", 0)); }
 

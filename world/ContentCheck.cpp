@@ -10,6 +10,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/base/Log.h"
+#include "platform/anim/HumanoidRig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -257,8 +258,9 @@ private:
         for (auto& [name, file] : templates) {
             files_[name] = fs::relative(file, fs::path(dir).parent_path()).string();
             std::vector<std::string> errs;
-            engine.findTemplate(name, files_[name], errs);
+            GameObject* t = engine.findTemplate(name, files_[name], errs);
             for (auto& e : errs) lines.push_back(e);
+            if (t && fs::path(file).parent_path().filename() == "characters") checkCharacter(*t);
         }
         const fs::path scenes = fs::path(dir) / "scenes";
         std::error_code ec;
@@ -336,6 +338,11 @@ private:
                 for (const char* z : kTutorialZones)
                     if (!zones->find(z)) problem(fileOf(g.tutorialTrack), g.tutorialTrack->name + "/tutorialTriggers", std::string("no zone \"") + z + "\"");
         }
+    }
+
+    // A shop character becomes the runner's model: it carries every path the game looks up there.
+    void checkCharacter(const GameObject& t) {
+        for (const humanoid::ModelPath& p : humanoid::lookedUpPaths()) need(t, p.path, p.use);
     }
 
     void need(const GameObject& t, const std::string& child, const std::string& why) {

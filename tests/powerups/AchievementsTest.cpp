@@ -242,3 +242,34 @@ TEST(Achievements, TotalsSaturateAndNegativeStoredFiguresReadAsZero) {
         EXPECT_EQ(Store::get().getInt("totalScore", -1), 16);
     }
 }
+
+// The end screens show what was stored from the moment the run is banked: the run's score with its
+// coin bonus (which is what the best stores) next to the best, before and after the count-up.
+TEST(Achievements, TheEndScreensShowTheStoredFiguresFromTheBanking) {
+    PowerupScene w;
+    Store::get().setInt("highscore", 1000);
+    w.a->highScoreHudText = w.label("runScore");
+    w.a->lblHighScorePanelScore = w.label("best");
+    w.a->lblEndScreenScore = w.label("endScore");
+    w.a->Reset();
+    w.setState("OnGameRunning");
+    w.a->currentScore = 1100;
+    w.steps(1); // the high score is beaten
+    ASSERT_TRUE(w.a->highScoreRecordedPanelTrig);
+    w.a->currentCoins = 40;
+    const int run = w.a->currentScore + 2 * 40;
+    w.setState("onGameOver");
+    w.a->saveScores();
+    EXPECT_EQ(value(w.a->lblHighScorePanelScore), run);
+    EXPECT_EQ(value(w.a->highScoreHudText), run);
+    EXPECT_EQ(value(w.a->lblEndScreenScore), run);
+    w.a->coundDownScore();
+    w.seconds(1.2f);
+    w.a->setHighScoreLabel(); // the high-score state's list, 1.2 s after the end
+    w.a->updateHighScorePanelScore();
+    EXPECT_EQ(value(w.a->highScoreHudText), run);
+    w.seconds(8.f); // the count-up has run
+    w.a->setHighScoreLabel();
+    EXPECT_EQ(value(w.a->highScoreHudText), run);
+    EXPECT_EQ(value(w.a->lblEndScreenScore), run);
+}
