@@ -256,6 +256,8 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 break;
             }
             logLine("Screenshot saved to ", o.screenshotFile);
+            // Headless, the picture is all that was asked for unless a length was given too.
+            if (!visible_ && !bench && !o.seconds && !o.frames) break;
         }
         if (visible_) {
             const FramePacer::Nanos swapStart = FramePacer::now();
@@ -267,7 +269,11 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                         framesRun, ")");
             }
         }
-        if (!visible_ || bench) render.finish(); // an offscreen frame is done before the next begins
+        // An offscreen frame is done before the next begins. A window's frame is timed as the player
+        // gets it: from the start of the frame until it is handed to the screen, the swap waiting for
+        // what is still being drawn, as in the normal loop (no glFinish that would keep the game
+        // thread and the rasterizer from overlapping).
+        if (!visible_) render.finish();
         if (bench) frameTimes.push_back(double(FramePacer::now() - frameStart) * 1e-9);
     }
     if (!shotTaken) {

@@ -109,6 +109,18 @@ TEST(Outputs, TheScreenshotAndTheRecordingAreWrittenWhole) {
     EXPECT_EQ(early.exitCode, 0) << early.output;
     EXPECT_NE(early.output.find("Screenshot not taken: the run ended before --at"), std::string::npos);
     EXPECT_FALSE(fs::exists(png));
+
+    // Without --seconds or --frames a headless run ends once its picture is written, at the frame of
+    // --at, instead of playing on for ever.
+    Ended shotOnly = runGame({"--screenshot", png.string(), "--at", "0.5", "--data-dir", (tmp / "data").string(),
+                              "--trace", (tmp / "shot.jsonl").string()},
+                             tmp.path(), std::chrono::seconds(60));
+    ASSERT_FALSE(shotOnly.timedOut) << shotOnly.output;
+    EXPECT_EQ(shotOnly.exitCode, 0) << shotOnly.output;
+    EXPECT_GT(readFile(png).size(), 1000u);
+    const std::string trace = readFile(tmp / "shot.jsonl");
+    const std::string last = trace.substr(trace.rfind("{\"frame\":"));
+    EXPECT_NE(last.find("\"t\":0.5,\"event\":\"log\",\"text\":\"Screenshot saved to"), std::string::npos) << last;
 }
 
 // An output that names an input, or another output, also through a link, is refused before any
