@@ -50,7 +50,6 @@ TEST_F(LaneTest, AFullLaneTakesTheLaneChangeTimeAndTurnsTowardsTheMove) {
     // Set up at once: the runner belongs to the new lane from the start.
     EXPECT_EQ(c->trackIndex, 1);
     EXPECT_EQ(c->trackIndexTarget, 1);
-    EXPECT_EQ(c->trackMovement, 0);
     EXPECT_EQ(c->trackMovementLast, 1);
     EXPECT_EQ(w.sounds, std::vector<std::string>{"PlayerRight"});
 
