@@ -64,7 +64,7 @@ void CriticalModeController::fixedUpdate() {
     timeEplased += Time::fixedDeltaTime();
     setFill(crmoddur > 0.f ? timeEplased / crmoddur : 1.f);
     if (const Controller* c = controller ? controller->getComponent<Controller>() : nullptr)
-        crmoddur = (3.f - c->currentLevelSpeed / 38.f) * 2.5f;
+        crmoddur = (3.f - c->currentLevelSpeed / RunnerTuning::startSpeed) * 2.5f;
     if (timeEplased >= crmoddur) {
         doOnExit();
         setFill(1.f);
