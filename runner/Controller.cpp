@@ -11,6 +11,7 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Light.h"
 #include "runner/ColliderTrigger.h"
+#include "runner/CriticalModeController.h"
 
 namespace canopy {
 
@@ -137,6 +138,11 @@ void Controller::onDestroy() {
     // check that these contacts still listen before they reach this component.
     if (instance == this) instance = nullptr;
     RunnerContacts::stopListening(this);
+}
+
+bool Controller::chased() const {
+    const CriticalModeController* cm = CriticalModeController::instance;
+    return cm && cm->currentState == CriticalModeState::onEnter;
 }
 
 void Controller::Reset() {

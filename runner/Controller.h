@@ -32,6 +32,7 @@ namespace canopy {
 
 class Controller : public Component,
                    public RunnerView,
+                   public RunnerEvents,
                    public RunnerMotion,
                    public RunnerLanes,
                    public RunnerInput,
@@ -62,6 +63,11 @@ public:
     bool runnerEnabled() const override { return enabled(); }
     bool runnerJumping() const override { return isJumping; }
     bool runnerAirborne() const override { return isJumping || isFalling; }
+
+    // What the parts ask of the runner as a whole.
+    bool chased() const override;
+    void landed() override { doAnEffect(EffetcType::LandingPuff); }
+    void triggerReplaced(ColliderTrigger* trigger) override { subscribeTrigger(trigger); }
 
     // The runner's fields of the trace frame line.
     static void traceFields(nlohmann::ordered_json& frame);

@@ -15,7 +15,6 @@
 #include "presentation/EffetcController.h"
 #include "presentation/RunControl.h"
 #include "runner/ColliderTrigger.h"
-#include "runner/RunnerContacts.h"
 #include "runner/RunnerMotion.h"
 #include "world/RunnerTuning.h"
 
@@ -76,8 +75,8 @@ GameObject* spawnCopy(EffectPool* pool, GameObject* tmpl, const glm::vec3& pos) 
 
 } // namespace
 
-RunnerEffects::RunnerEffects(Component& host, RunnerMotion& motion, RunnerContacts& contacts)
-    : host_(host), motion_(motion), contacts_(contacts) {}
+RunnerEffects::RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents& events)
+    : host_(host), motion_(motion), events_(events) {}
 
 void RunnerEffects::setUpEffects() {
     if (!effetcs.empty()) {
@@ -210,7 +209,7 @@ void RunnerEffects::setCharacter(GameObject* cloneCharacter) {
 
     auto* trigger = model->getComponent<ColliderTrigger>();
     if (!trigger) trigger = model->addComponent<ColliderTrigger>();
-    contacts_.subscribeTrigger(trigger);
+    events_.triggerReplaced(trigger);
     model->setActive(true);
     if (animator) animator->play("lookAround");
 

@@ -18,14 +18,14 @@ class Component;
 class EffectPool;
 class GameObject;
 class Light;
-class RunnerContacts;
+class RunnerEvents;
 class RunnerMotion;
 
 class RunnerEffects {
 public:
     enum class EffetcType { None = 0, LandingPuff = 1, PointPickup = 2, DeathPuff = 3, StumplePuff = 4, PowerupPickUp = 5, QuicScore = 6 };
 
-    RunnerEffects(Component& host, RunnerMotion& motion, RunnerContacts& contacts);
+    RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents& events);
 
     GameObject* effetcsRoot = nullptr;
     std::vector<GameObject*> effetcs;        // effect templates, each with an EffetcController
@@ -57,7 +57,7 @@ private:
 
     Component& host_;
     RunnerMotion& motion_;
-    RunnerContacts& contacts_;
+    RunnerEvents& events_;
     EffectPool* effectPool_ = nullptr;
     unsigned modelChanges_ = 0;
 };

@@ -13,12 +13,10 @@
 #include "platform/time/Time.h"
 #include "presentation/AudioController.h"
 #include "presentation/RunControl.h"
-#include "runner/CriticalModeController.h"
-#include "runner/RunnerEffects.h"
 
 namespace canopy {
 
-RunnerMotion::RunnerMotion(Component& host, RunnerEffects& effects) : host_(host), effects_(effects) {}
+RunnerMotion::RunnerMotion(Component& host, RunnerEvents& events) : host_(host), events_(events) {}
 
 void RunnerMotion::findRunner() {
     Scene& scene = *host_.gameObject()->scene();
@@ -158,7 +156,7 @@ float RunnerMotion::ApplyYMovement(float dt) {
                 playRunner("run");
                 playVillainAnimation("run");
             }
-            effects_.doAnEffect(RunnerEffects::EffetcType::LandingPuff);
+            events_.landed();
             playSound("PlayerLand");
         }
     }
@@ -220,8 +218,7 @@ void RunnerMotion::EndRoll() {
 }
 
 void RunnerMotion::playVillainAnimation(std::string animName) {
-    const CriticalModeController* cm = CriticalModeController::instance;
-    if (!cm || cm->currentState != CriticalModeState::onEnter) return;
+    if (!events_.chased()) return;
     if (villain1Animator) villain1Animator->play(animName);
     if (villain2Animator) villain2Animator->play(animName);
 }

@@ -20,9 +20,22 @@ namespace canopy {
 class Animator;
 class CapsuleCollider;
 class CharacterMover;
+class ColliderTrigger;
 class Component;
 class GameObject;
-class RunnerEffects;
+
+// What the runner's parts ask of, and tell, the runner as a whole; the runner component answers. It
+// keeps each part from reaching the ones that build on it.
+class RunnerEvents {
+public:
+    virtual ~RunnerEvents() = default;
+    // The villains chase the runner (a second stumble ends the run).
+    virtual bool chased() const = 0;
+    // The runner came down on the ground from a jump or a fall.
+    virtual void landed() = 0;
+    // A new character model brought this trigger relay (none: the runner senses nothing).
+    virtual void triggerReplaced(ColliderTrigger* trigger) = 0;
+};
 
 class RunnerMotion {
 public:
@@ -43,7 +56,7 @@ public:
     static inline const CapsuleShape rolledCapsule{
         RunnerTuning::rolledHeight, glm::vec3(0.f, RunnerTuning::rolledCentreY, RunnerTuning::capsuleCentreZ)};
 
-    RunnerMotion(Component& host, RunnerEffects& effects);
+    RunnerMotion(Component& host, RunnerEvents& events);
 
     GameObject* player = nullptr;
     CharacterMover* characterController = nullptr;
@@ -113,7 +126,7 @@ private:
     void setCapsule(const CapsuleShape& shape);
 
     Component& host_;
-    RunnerEffects& effects_;
+    RunnerEvents& events_;
     TaskHandle rollEnd_; // the pending roll end
     float offSince_ = -1.f;
     int stepsSinceFrame_ = 0;   // physics steps since the last speed update
