@@ -15,7 +15,7 @@
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
-#include "tests/runner/ContactScene.h"
+#include "tests/support/ContactScene.h"
 
 using namespace canopy;
 using canopy::test::ContactScene;

@@ -13,7 +13,7 @@
 #include "platform/time/Time.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 
 using namespace canopy;
 using canopy::test::RunnerScene;
