@@ -134,14 +134,14 @@ struct Mover {
     }
     // Runs a move from step k in lane `lane`; returns the steps it takes, or -1 when it touches.
     int move(int kind, int k, int lane, int& toLane) const {
-        const float x = 6.f * float(lane);
+        const float x = m.laneWidth * float(lane);
         toLane = lane;
         auto at = [&](int i) { return float(k + i) * dz; };
         switch (kind) {
         case 0: // run on
             return hits(boxes, body(x, x, 0.f, m.standingHeight, at(0))) ? -1 : 1;
         case 1: { // jump
-            const float vy = std::sqrt(2.f * m.jumpHeight * m.gravity);
+            const float vy = RunnerTuning::jumpVerticalSpeed(m.jumpHeight, m.gravity);
             const int n = int(std::ceil(2.f * vy / m.gravity / m.step));
             for (int i = 0; i < n; ++i) {
                 const float t = float(i) * m.step, t1 = t + m.step;
@@ -486,7 +486,7 @@ private:
                 problem(file, p.name, "an obstacle reaches past the piece (z " + fmt(b.min.z) + " to " + fmt(b.max.z) + ")");
                 break;
             }
-        for (float speed : {38.f, 65.f}) {
+        for (float speed : {RunnerTuning::startSpeed, RunnerTuning::topSpeed}) {
             RunnerMoves m;
             m.speed = speed;
             std::string lanes;
