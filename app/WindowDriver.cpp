@@ -16,6 +16,7 @@
 #include "game_flow/GameGlobals.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/input/GamePads.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/input/SdlInput.h"
@@ -120,6 +121,8 @@ std::optional<int> WindowDriver::open(const Options& o) {
         RenderSystem::get().resize(ww, wh);
     }
     if (bench || !visible_) RenderSystem::get().setVsync(false);
+    // A window plays with controllers too (headless runs take only an input script's virtual one).
+    if (visible_ && !bench) GamePads::init();
     Input::setScreenSize(Input::screenWidth() > 0 ? Input::screenWidth() : width,
                          Input::screenHeight() > 0 ? Input::screenHeight() : height);
     return std::nullopt;
@@ -215,7 +218,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         last = frameStart;
 
         Input::beginFrame();
-        if (drawing_) {
+        if (drawing_ || GamePads::running()) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 handleWindowEvent(ev);
@@ -276,6 +279,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         if (!visible_) render.finish();
         if (bench) frameTimes.push_back(double(FramePacer::now() - frameStart) * 1e-9);
     }
+    GamePads::shutdown();
     if (!shotTaken) {
         Log::write(!drawing_  ? "Screenshot not taken: nothing is being drawn (no display)"
                    : exitCode ? "Screenshot not taken"

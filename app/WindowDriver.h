@@ -1,6 +1,7 @@
 #pragma once
 // The window and the frame loop of a session: opening the window at a size that fits the screen it
-// opens on (or the size it had last time), the desktop keys (F11 and Alt+Enter toggle fullscreen),
+// opens on (or the size it had last time), game controllers plugged in and out while it runs (through
+// platform/input/GamePads), the desktop keys (F11 and Alt+Enter toggle fullscreen),
 // pausing when the window loses the focus, frame pacing, the frames a headless run draws, and the
 // frame-time benchmark (--bench-frames).
 #include <functional>

@@ -46,7 +46,13 @@ bool sameEvent(const ScriptEvent& a, const ScriptEvent& b) {
     switch (a.action) {
     case ScriptAction::KeyDown:
     case ScriptAction::KeyUp:
-    case ScriptAction::KeyTap: return a.key == b.key;
+    case ScriptAction::KeyTap:
+    case ScriptAction::PadDown:
+    case ScriptAction::PadUp:
+    case ScriptAction::PadTap: return a.key == b.key;
+    case ScriptAction::PadAttach:
+    case ScriptAction::PadDetach: return true;
+    case ScriptAction::PadStick:
     case ScriptAction::PointerDown:
     case ScriptAction::PointerMove:
     case ScriptAction::PointerUp:

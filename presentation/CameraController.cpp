@@ -6,6 +6,7 @@
 #include "platform/base/MathUtil.h"
 #include "platform/base/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
@@ -56,12 +57,20 @@ void CameraController::Apply() {
     Transform& cam = cameraTransform->transform();
     const float currentHeight = cam.position().y;
     const bool airborne = playerController && playerController->runnerAirborne();
-    targetHeight = airborne ? currentHeight : c.y + height;
+    const float framing = framingFactor();
+    targetHeight = airborne ? currentHeight : c.y + height * framing;
     const float lag = cutPending_ ? 0.001f : heightSmoothLag;
     cutPending_ = false;
     const float y = smoothDamp(currentHeight, targetHeight, heightVelocity, lag, Time::deltaTime());
-    cam.setPosition(glm::vec3(c.x + shake.x, y, c.z - distance + shake.z));
+    cam.setPosition(glm::vec3(c.x + shake.x, y, c.z - distance * framing + shake.z));
     cam.setRotation(glm::angleAxis(glm::radians(rotationX), glm::vec3(1.f, 0.f, 0.f)));
+}
+
+float CameraController::framingFactor() const {
+    const Camera* camera = cameraTransform ? cameraTransform->getComponent<Camera>() : nullptr;
+    if (!camera || Input::screenHeight() < 1) return 1.f;
+    const float aspect = float(Input::screenWidth()) / float(Input::screenHeight());
+    return landscapeFraming(aspect, camera->fieldOfView, distance, height, rotationX);
 }
 
 void CameraController::Cut() { cutPending_ = true; }
