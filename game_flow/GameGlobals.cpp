@@ -110,13 +110,17 @@ void GameGlobals::awake() {
     achievements = getComponent<Achievements>();
     powerupController = getComponent<PowerupController>();
     touchController = getComponent<TouchController>();
-    if (controller) controller->setTouchController(touchController);
+    if (controller) {
+        controller->setTouchController(touchController);
+        controller->setRunControl(this);
+    }
 }
 
 const RunnerView* GameGlobals::runnerView() const { return controller; }
 
 void GameGlobals::onDestroy() {
     if (instance == this) instance = nullptr;
+    if (controller) controller->setRunControl(nullptr); // on this object: still there while it goes
     RunControl::clearCurrent(this);
 }
 
