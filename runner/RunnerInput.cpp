@@ -6,6 +6,8 @@
 #include "runner/RunnerMotion.h"
 #include "world/CharacterObstacle.h"
 
+#include <initializer_list>
+
 namespace canopy {
 
 using SD = TouchController::SwipeDirection;
@@ -19,14 +21,22 @@ void RunnerInput::UpdateControls() {
         if (swipe == SD::Down || swipe == SD::Up || swipe == SD::Right || swipe == SD::Left) HandleSwipe(swipe);
     }
 
+    // The keys, and a game controller's d-pad, stick flicks, A (jump) and B (roll).
+    auto any = [](std::initializer_list<Key> keys) {
+        for (Key k : keys)
+            if (Input::keyDown(k)) return true;
+        return false;
+    };
     SD key = SD::Null;
-    if (Input::keyDown(Key::W) || Input::keyDown(Key::Up) || Input::keyDown(Key::Space)) key = SD::Up;
-    else if (Input::keyDown(Key::S) || Input::keyDown(Key::Down)) key = SD::Down;
-    else if (Input::keyDown(Key::D) || Input::keyDown(Key::Right)) key = SD::Right;
-    else if (Input::keyDown(Key::A) || Input::keyDown(Key::Left)) key = SD::Left;
+    if (any({Key::W, Key::Up, Key::Space, Key::PadUp, Key::StickUp, Key::PadA})) key = SD::Up;
+    else if (any({Key::S, Key::Down, Key::PadDown, Key::StickDown, Key::PadB})) key = SD::Down;
+    else if (any({Key::D, Key::Right, Key::PadRight, Key::StickRight})) key = SD::Right;
+    else if (any({Key::A, Key::Left, Key::PadLeft, Key::StickLeft})) key = SD::Left;
     if (key != SD::Null) HandleSwipe(key);
 
-    if (Input::buttonDown("Fire1") && motion_.player) CharacterObstacle::onClick(motion_.player->transform().position());
+    // The pad's X or Y kicks as a tap does.
+    if ((Input::buttonDown("Fire1") || Input::keyDown(Key::PadX) || Input::keyDown(Key::PadY)) && motion_.player)
+        CharacterObstacle::onClick(motion_.player->transform().position());
 }
 
 void RunnerInput::HandleSwipe(TouchController::SwipeDirection swipeDir) {

@@ -7,6 +7,8 @@
 //  - every piece has a Track with a positive zSize and a range that makes sense;
 //  - every placeholder's type (or group) has object templates with pooled copies;
 //  - every object template has the components, children, tags and names the rules look up;
+//  - every character template (templates/characters/) has every child path the game looks up on the
+//    runner's model;
 //  - every piece has a way through: a search over lanes and moves (lane changes, jumps and rolls with
 //    their real durations) at the start speed and at the top speed, from each lane the runner may
 //    enter it in, finishing the piece with no move under way, so any piece may follow any other.
