@@ -41,11 +41,11 @@ bool GameGlobals::handleDesktopKeys() {
         return true;
     }
     if (!(Input::keyDown(Key::P) || Input::keyDown(Key::PadStart)) || Input::key(Key::Escape)) return false;
-    if (currentGameState == "OnGameRunning") {
+    if (currentGameState == GameStateName::gameRunning) {
         if (pauseGameState) pauseGameState->ExecuteAll();
         return true;
     }
-    if (currentGameState == "onPauseGame") {
+    if (currentGameState == GameStateName::pauseGame) {
         if (resumeGameState) resumeGameState->ExecuteAll();
         playPlayerAnimaiton("run");
         return true;
@@ -54,7 +54,7 @@ bool GameGlobals::handleDesktopKeys() {
 }
 
 void GameGlobals::pauseOnFocusLoss() {
-    if (currentGameState == "OnGameRunning" && pauseGameState) pauseGameState->ExecuteAll();
+    if (currentGameState == GameStateName::gameRunning && pauseGameState) pauseGameState->ExecuteAll();
 }
 
 } // namespace canopy
