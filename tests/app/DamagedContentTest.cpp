@@ -177,5 +177,18 @@ TEST(DamagedContent, TheCheckAndTheGameRefuseEachDamageWithoutHangingOrFillingTh
     }
 }
 
+// A folder with nothing in it is a content folder without scenes, said so in a sentence.
+TEST(DamagedContent, AnEmptyFolderIsSaidToHaveNoScenes) {
+    TempDir tmp;
+    const fs::path empty = tmp / "empty";
+    fs::create_directory(empty);
+    Ended check = runGame({"--check-content", "--content", empty.string()}, tmp.path());
+    EXPECT_EQ(check.exitCode, 1) << check.output;
+    EXPECT_NE(check.output.find((empty / "scenes").string() + ": cannot read the folder of scenes (No such file or directory)"),
+              std::string::npos)
+        << check.output;
+    EXPECT_EQ(check.output.find(": : "), std::string::npos) << check.output;
+}
+
 } // namespace
 } // namespace apptest
