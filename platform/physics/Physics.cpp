@@ -73,14 +73,47 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-// The nearest solid along a ray. Boxes (the ground, the track, most obstacles) are met with the
-// slab test, exact and several times cheaper than Bullet's general convex cast; other shapes go
-// through Bullet as they come. As with Bullet, a ray does not hit the box it starts in.
-struct NearestSolidQuery : btBroadphaseRayCallback {
-    NearestSolid& result;
+// Where a ray from `from` to `to` enters a box, as a fraction of the way, with the normal of the face
+// it enters by (world space). The slab test: exact, and several times cheaper than Bullet's general
+// convex cast. As with Bullet, a ray does not hit the box it starts in.
+bool enterBox(const btCollisionObject* o, const btBoxShape* box, const btVector3& from, const btVector3& to,
+              btScalar& fraction, btVector3& normal) {
+    const btTransform& t = o->getWorldTransform();
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btVector3 f = t.invXform(from);
+    const btVector3 d = t.getBasis().transpose() * (to - from);
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (btFabs(f[i]) > half[i]) return false;
+            continue;
+        }
+        btScalar a = (-half[i] - f[i]) / d[i], b = (half[i] - f[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        if (a > enter) {
+            enter = a;
+            axis = i;
+        }
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < btScalar(0)) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+    fraction = enter;
+    normal = t.getBasis() * n;
+    return true;
+}
+
+// A ray through the broadphase: boxes (the ground, the track, most obstacles, coins) are met with
+// enterBox, other shapes go through Bullet as they come.
+template <class Result>
+struct RayQuery : btBroadphaseRayCallback {
+    Result& result;
     btVector3 from, to;
     btTransform fromT, toT;
-    NearestSolidQuery(NearestSolid& r, const btVector3& f, const btVector3& t) : result(r), from(f), to(t) {
+    RayQuery(Result& r, const btVector3& f, const btVector3& t) : result(r), from(f), to(t) {
         fromT.setIdentity();
         fromT.setOrigin(f);
         toT.setIdentity();
@@ -98,40 +131,18 @@ struct NearestSolidQuery : btBroadphaseRayCallback {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-            hitBox(o, static_cast<const btBoxShape*>(shape));
-        else
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction;
+            btVector3 normal;
+            if (enterBox(o, static_cast<const btBoxShape*>(shape), from, to, fraction, normal) &&
+                fraction < result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(o, nullptr, normal, fraction);
+                result.addSingleResult(hit, true);
+            }
+        } else {
             btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
-        return true;
-    }
-    void hitBox(btCollisionObject* o, const btBoxShape* box) {
-        const btTransform& t = o->getWorldTransform();
-        const btVector3 half = box->getHalfExtentsWithMargin();
-        const btVector3 f = t.invXform(from);
-        const btVector3 d = t.getBasis().transpose() * (to - from);
-        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
-        int axis = -1;
-        for (int i = 0; i < 3; ++i) {
-            if (btFabs(d[i]) < btScalar(1e-12)) {
-                if (btFabs(f[i]) > half[i]) return;
-                continue;
-            }
-            btScalar a = (-half[i] - f[i]) / d[i], b = (half[i] - f[i]) / d[i];
-            if (a > b) std::swap(a, b);
-            if (a > enter) {
-                enter = a;
-                axis = i;
-            }
-            leave = std::min(leave, b);
-            if (enter > leave) return;
         }
-        if (axis < 0 || enter < btScalar(0) || enter >= result.m_closestHitFraction) return;
-        btVector3 n(0, 0, 0);
-        n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
-        result.m_closestHitFraction = enter;
-        result.m_collisionObject = o;
-        result.m_hitNormalWorld = t.getBasis() * n;
-        result.m_hitPointWorld.setInterpolate3(from, to, enter);
+        return true;
     }
 };
 
@@ -145,7 +156,9 @@ std::size_t Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direct
     if (!prepare(origin, direction, maxDistance, dir, length)) return 0;
     PhysicsWorld::get().syncTransforms();
     AllHits cb(hits, origin, dir, length);
-    bulletWorld().rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    RayQuery<AllHits> query(cb, from, to);
+    bulletWorld().getBroadphase()->rayTest(from, to, query);
     // Bullet reports in tree order. Equal distances fall back to a fixed order, never to chance.
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
@@ -161,7 +174,7 @@ bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     PhysicsWorld::get().syncTransforms();
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     NearestSolid cb(from, to);
-    NearestSolidQuery query(cb, from, to);
+    RayQuery<NearestSolid> query(cb, from, to);
     bulletWorld().getBroadphase()->rayTest(from, to, query);
     if (!cb.hasHit()) return false;
     hit.collider = colliderOf(cb.m_collisionObject);
