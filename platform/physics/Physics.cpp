@@ -106,8 +106,65 @@ bool enterBox(const btCollisionObject* o, const btBoxShape* box, const btVector3
     return true;
 }
 
+// Where the ray enters a ball, as a fraction of the way from `from` (d = to - from); false when it
+// misses or starts inside.
+bool enterBall(const btVector3& centre, btScalar radius, const btVector3& from, const btVector3& d, btScalar& fraction) {
+    const btVector3 oc = from - centre;
+    const btScalar c = oc.length2() - radius * radius;
+    if (c <= btScalar(0)) return false; // inside
+    const btScalar a = d.length2(), b = oc.dot(d);
+    const btScalar h = b * b - a * c;
+    if (b >= btScalar(0) || h < btScalar(0)) return false;
+    fraction = (-b - btSqrt(h)) / a;
+    return true;
+}
+
+// A capsule is the balls around its two end points and the round body between them: a ray first
+// enters it where it first enters one of the three.
+bool enterCapsule(const btCollisionObject* o, const btCapsuleShape* cap, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal) {
+    const btTransform& t = o->getWorldTransform();
+    const int axis = cap->getUpAxis();
+    const btScalar radius = cap->getRadius(), half = cap->getHalfHeight();
+    const btVector3 u = t.getBasis().getColumn(axis);
+    const btVector3 pa = t.getOrigin() - u * half, pb = t.getOrigin() + u * half;
+    const btVector3 d = to - from, oa = from - pa;
+    // Inside: within the radius of the segment.
+    const btScalar along = btMax(btScalar(0), btMin(btScalar(2) * half, oa.dot(u)));
+    if ((oa - u * along).length2() <= radius * radius) return false;
+    btScalar best = BT_LARGE_FLOAT;
+    btVector3 bestNormal(0, 0, 0);
+    // The body: the infinite cylinder around the axis, where the entry point lies between the ends.
+    const btVector3 dp = d - u * d.dot(u), op = oa - u * oa.dot(u);
+    const btScalar a = dp.length2();
+    if (a > btScalar(1e-12)) {
+        const btScalar b = op.dot(dp), c = op.length2() - radius * radius;
+        const btScalar h = b * b - a * c;
+        if (h >= btScalar(0)) {
+            const btScalar s = (-b - btSqrt(h)) / a;
+            const btScalar y = (oa + d * s).dot(u);
+            if (s >= btScalar(0) && y >= btScalar(0) && y <= btScalar(2) * half) {
+                best = s;
+                bestNormal = op + dp * s;
+            }
+        }
+    }
+    for (const btVector3& end : {pa, pb}) {
+        btScalar s;
+        if (enterBall(end, radius, from, d, s) && s < best) {
+            best = s;
+            bestNormal = from + d * s - end;
+        }
+    }
+    if (best == BT_LARGE_FLOAT) return false;
+    fraction = best;
+    normal = bestNormal.normalized();
+    return true;
+}
+
 // A ray through the broadphase: boxes (the ground, the track, most obstacles, coins) are met with
-// enterBox, other shapes go through Bullet as they come.
+// enterBox, capsules and balls exactly too (enterCapsule, enterBall); anything else goes through
+// Bullet's general cast.
 template <class Result>
 struct RayQuery : btBroadphaseRayCallback {
     Result& result;
@@ -131,16 +188,27 @@ struct RayQuery : btBroadphaseRayCallback {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar fraction;
-            btVector3 normal;
-            if (enterBox(o, static_cast<const btBoxShape*>(shape), from, to, fraction, normal) &&
-                fraction < result.m_closestHitFraction) {
-                btCollisionWorld::LocalRayResult hit(o, nullptr, normal, fraction);
-                result.addSingleResult(hit, true);
-            }
-        } else {
-            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
+        btScalar fraction;
+        btVector3 normal;
+        bool hit = false;
+        switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            hit = enterBox(o, static_cast<const btBoxShape*>(shape), from, to, fraction, normal);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE:
+            hit = enterCapsule(o, static_cast<const btCapsuleShape*>(shape), from, to, fraction, normal);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btVector3& centre = o->getWorldTransform().getOrigin();
+            hit = enterBall(centre, static_cast<const btSphereShape*>(shape)->getRadius(), from, to - from, fraction);
+            if (hit) normal = (from + (to - from) * fraction - centre).normalized();
+            break;
+        }
+        default: btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result); return true;
+        }
+        if (hit && fraction < result.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+            result.addSingleResult(r, true);
         }
         return true;
     }

@@ -69,7 +69,8 @@ TEST_F(QueryTest, RaysSeeObjectsWhereTheyAreNowAndSkipTheOneTheyStartIn) {
 // Both ray queries meet boxes with their own slab test; every hit agrees with Bullet's general cast
 // on the same world: turned and stretched boxes, a ray along a face, a sphere, a trigger. Bullet's
 // cast stops once it is within 1 cm of the surface (its squared-distance tolerance is 1e-4), so
-// that is the agreement asked for; a wrong axis or side would be off by whole units.
+// that is the agreement asked for, and no ray here passes within a centimetre of a surface it
+// misses (Bullet counts such a graze as a hit); a wrong axis or side would be off by whole units.
 TEST_F(QueryTest, RaysAgreeWithBulletsGeneralCast) {
     BoxCollider* turned = box("Turned", {0, 0, 10}, {4, 1, 2}, false);
     turned->transform().localRotation = glm::quat(glm::radians(glm::vec3(20, 35, -10)));
@@ -78,12 +79,22 @@ TEST_F(QueryTest, RaysAgreeWithBulletsGeneralCast) {
     box("Zone", {0, 0, 6}, {3, 3, 1}, true)->transform().localRotation = glm::quat(glm::radians(glm::vec3(0, 15, 0)));
     GameObject* ball = object("Ball", {-6, 0, 4});
     ball->addComponent<SphereCollider>()->radius = 1.f;
+    GameObject* pill = object("Pill", {-3, 0, 14});
+    pill->addComponent<CapsuleCollider>()->height = 4.f;
+    GameObject* lying = object("Lying", {4, 1, 16});
+    lying->transform().localRotation = glm::quat(glm::radians(glm::vec3(0, 30, 80)));
+    auto* lyingCapsule = lying->addComponent<CapsuleCollider>();
+    lyingCapsule->height = 6.f;
+    lyingCapsule->radius = 0.7f;
     struct Ray {
         glm::vec3 from, dir;
     };
     const Ray rays[] = {{{0, 0.2f, -5}, {0, 0, 1}},  {{0.5f, 3, 10}, {0, -1, 0}}, {{-8, 0.1f, 10.3f}, {1, 0, 0}},
                         {{0, 5, 0}, {0, -1, 0}},     {{0, -1.5f + 1e-3f, -9}, {0, 0, 1}}, {{0, 0, 3}, {1, 0, 0}},
-                        {{-6, 5, 4.2f}, {0, -1, 0}}, {{3, 2, 20}, {-0.2f, -0.3f, -1}}, {{20, 5, 0}, {0, 1, 0}}};
+                        {{-6, 5, 4.2f}, {0, -1, 0}}, {{3, 2, 20}, {-0.2f, -0.3f, -1}}, {{20, 5, 0}, {0, 1, 0}},
+                        // the capsules: through the body, along the axis into a cap, a graze of a cap
+                        {{-3, 0.5f, 30}, {0, 0, -1}}, {{-3, 9, 14.2f}, {0, -1, 0}}, {{-3, 2.7f, 30}, {0, 0, -1}},
+                        {{4, 1.2f, 30}, {0.05f, 0, -1}}, {{-10, 1, 16.5f}, {1, 0.02f, 0}}, {{4, 8, 15.3f}, {0, -1, 0.1f}}};
     std::vector<RaycastHit> all;
     PhysicsWorld::get().syncTransforms();
     for (const Ray& r : rays) {
@@ -110,7 +121,8 @@ TEST_F(QueryTest, RaysAgreeWithBulletsGeneralCast) {
         for (size_t i = 0; i < all.size(); ++i) {
             EXPECT_EQ(all[i].collider, expected[i].collider) << i;
             EXPECT_NEAR(all[i].distance, expected[i].distance, 1e-2f) << i;
-            EXPECT_NEAR(glm::dot(all[i].normal, glm::normalize(expected[i].normal)), 1.f, 1e-3f) << i;
+            // (on a curved surface a centimetre short turns the normal by a few thousandths)
+            EXPECT_NEAR(glm::dot(all[i].normal, glm::normalize(expected[i].normal)), 1.f, 1e-2f) << i;
         }
         RaycastHit nearest;
         const auto solid = std::find_if(expected.begin(), expected.end(), [](const Hit& h) { return h.solid; });
@@ -118,7 +130,7 @@ TEST_F(QueryTest, RaysAgreeWithBulletsGeneralCast) {
         if (solid == expected.end()) continue;
         EXPECT_EQ(nearest.collider, solid->collider);
         EXPECT_NEAR(nearest.distance, solid->distance, 1e-2f);
-        EXPECT_NEAR(glm::dot(nearest.normal, glm::normalize(solid->normal)), 1.f, 1e-3f);
+        EXPECT_NEAR(glm::dot(nearest.normal, glm::normalize(solid->normal)), 1.f, 1e-2f);
     }
 }
 
