@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <optional>
 
 namespace canopy {
 
@@ -197,25 +198,7 @@ struct Tried {
     float score;
 };
 
-Tried follow(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, const AlongZ& alongZ,
-             const Things& touching, BotMove first, BotMove second, float secondAt) {
-    Sim sim(r, s, w, alongZ, touching);
-    bool firstDone = false, secondDone = second == BotMove::None;
-    float untouched = s.horizon;
-    while (sim.t < s.horizon) {
-        if (!firstDone && sim.t >= s.lag - 1e-6f) {
-            sim.act(first);
-            firstDone = true;
-        }
-        if (!secondDone && sim.t >= s.lag + secondAt - 1e-6f) {
-            sim.act(second);
-            secondDone = true;
-        }
-        if (!sim.advance()) {
-            untouched = sim.t;
-            break;
-        }
-    }
+Tried scored(BotMove first, BotMove second, float secondAt, float untouched, const Sim& sim) {
     const int moves = int(first != BotMove::None) + int(second != BotMove::None);
     const auto airOrLow = [](BotMove m) { return m == BotMove::Jump || m == BotMove::Roll; };
     float score = untouched * 1000.f - sim.stuck * 500.f + float(sim.taken) * 8.f - float(moves) * 1.5f -
@@ -223,21 +206,59 @@ Tried follow(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, c
     return {first, second, secondAt, untouched, sim.taken, score};
 }
 
+constexpr BotMove kMoves[] = {BotMove::None, BotMove::Left, BotMove::Right, BotMove::Jump, BotMove::Roll};
+constexpr float kLater[] = {0.2f, 0.45f, 0.8f};
+
+// Every pair that starts with `first`, into out[0] (no second move) and out[1 + 3 (m - 1) + j] (the
+// second move m at kLater[j]). A pair runs exactly as the first move alone until its second move:
+// that one run is kept at each of those moments and each pair goes on from its copy.
+void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, const AlongZ& alongZ,
+               const Things& touching, BotMove first, Tried* out) {
+    Sim sim(r, s, w, alongZ, touching);
+    std::array<std::optional<Sim>, 3> at;
+    bool firstDone = false;
+    float untouched = s.horizon;
+    while (sim.t < s.horizon) {
+        if (!firstDone && sim.t >= s.lag - 1e-6f) {
+            sim.act(first);
+            firstDone = true;
+        }
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (!at[j] && sim.t >= s.lag + kLater[j] - 1e-6f) at[j].emplace(sim);
+        if (!sim.advance()) {
+            untouched = sim.t;
+            break;
+        }
+    }
+    out[0] = scored(first, BotMove::None, 0.f, untouched, sim);
+    for (int k = 1; k < 5; ++k)
+        for (std::size_t j = 0; j < at.size(); ++j) {
+            Tried& o = out[1 + 3 * (k - 1) + int(j)];
+            if (!at[j]) { // the run ended before the second move was due: the pair ran the same way
+                o = scored(first, kMoves[k], kLater[j], untouched, sim);
+                continue;
+            }
+            Sim pair = *at[j];
+            pair.act(kMoves[k]);
+            float pairUntouched = s.horizon;
+            do {
+                if (!pair.advance()) {
+                    pairUntouched = pair.t;
+                    break;
+                }
+            } while (pair.t < s.horizon);
+            o = scored(first, kMoves[k], kLater[j], pairUntouched, pair);
+        }
+}
+
 } // namespace
 
 PlanResult planMove(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, std::uint32_t tieBreak) {
-    static constexpr BotMove kMoves[] = {BotMove::None, BotMove::Left, BotMove::Right, BotMove::Jump, BotMove::Roll};
-    static constexpr float kLater[] = {0.2f, 0.45f, 0.8f};
     const Things touching = touchingAtStart(r, w, s);
     const AlongZ alongZ(r, w, s, touching.any());
     std::array<Tried, 5 * 13> tried{};
-    int n = 0;
-    for (BotMove first : kMoves) {
-        tried[std::size_t(n++)] = follow(r, w, s, alongZ, touching, first, BotMove::None, 0.f);
-        for (int k = 1; k < 5; ++k)
-            for (float at : kLater)
-                tried[std::size_t(n++)] = follow(r, w, s, alongZ, touching, first, kMoves[k], at);
-    }
+    const int n = int(tried.size());
+    for (int f = 0; f < 5; ++f) followAll(r, w, s, alongZ, touching, kMoves[f], &tried[std::size_t(13 * f)]);
     float best = -1e30f;
     for (int i = 0; i < n; ++i) best = std::max(best, tried[std::size_t(i)].score);
     // The best first moves (a move counted once however many second moves tie with it).
