@@ -194,9 +194,13 @@ void AudioDevice::advance(double seconds) {
         logLine("Audio: advance(", seconds, ") ignored; the time step must be a finite number >= 0");
         return;
     }
-    // Most voices (one per pooled obstacle) are stopped: only the playing ones are stepped.
-    for (AudioVoice* v = voices_; v; v = v->next_)
+    // Most voices (one per pooled obstacle) are stopped: only those on the playing list are stepped.
+    for (AudioVoice* v = playing_; v;) {
+        AudioVoice* next = v->playNext_;
         if (!v->source_ && v->state_ == AudioVoice::State::Playing) v->softAdvance(seconds);
+        if (v->source_ || v->state_ != AudioVoice::State::Playing) dropPlaying(v);
+        v = next;
+    }
 
     if (backend_ != AudioBackend::Loopback || !render_) return;
     frameDebt_ += seconds * kMixRate;
@@ -272,7 +276,28 @@ void AudioDevice::unlink(T*& head, T* n) {
 
 void AudioDevice::attach(AudioVoice* v) { linkFront(voices_, v); }
 
-void AudioDevice::detach(AudioVoice* v) { unlink(voices_, v); }
+void AudioDevice::detach(AudioVoice* v) {
+    unlink(voices_, v);
+    dropPlaying(v);
+}
+
+void AudioDevice::notePlaying(AudioVoice* v) {
+    if (v->onPlayList_) return;
+    v->onPlayList_ = true;
+    v->playPrev_ = nullptr;
+    v->playNext_ = playing_;
+    if (playing_) playing_->playPrev_ = v;
+    playing_ = v;
+}
+
+void AudioDevice::dropPlaying(AudioVoice* v) {
+    if (!v->onPlayList_) return;
+    if (v->playPrev_) v->playPrev_->playNext_ = v->playNext_;
+    else playing_ = v->playNext_;
+    if (v->playNext_) v->playNext_->playPrev_ = v->playPrev_;
+    v->playPrev_ = v->playNext_ = nullptr;
+    v->onPlayList_ = false;
+}
 
 void AudioDevice::attach(AudioClip* c) { linkFront(clips_, c); }
 

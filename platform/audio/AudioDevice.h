@@ -77,6 +77,10 @@ private:
 
     void attach(AudioVoice* v);
     void detach(AudioVoice* v);
+    // A voice whose software state turned to playing; it leaves the list by itself in advance()
+    // once it stops or gets a source, or when it dies.
+    void notePlaying(AudioVoice* v);
+    void dropPlaying(AudioVoice* v);
     void attach(AudioClip* c);
     void detach(AudioClip* c);
     // Voices and clips sit on intrusive doubly linked lists (their prev_ and next_).
@@ -114,6 +118,7 @@ private:
     bool float32_ = false;
     bool warnedNoSource_ = false;
     AudioVoice* voices_ = nullptr;
+    AudioVoice* playing_ = nullptr; // the voices that may play under the software rules
     AudioClip* clips_ = nullptr;
 };
 

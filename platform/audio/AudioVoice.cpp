@@ -67,6 +67,7 @@ unsigned AudioVoice::unbindSource() {
         position_ = offset;
     }
     state_ = s;
+    if (s == State::Playing) AudioDevice::get().notePlaying(this);
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
     const unsigned source = source_;
@@ -98,6 +99,7 @@ void AudioVoice::play() {
     }
     if (state_ == State::Playing) position_ = 0;
     state_ = State::Playing;
+    AudioDevice::get().notePlaying(this);
 }
 
 void AudioVoice::stop() {
@@ -125,6 +127,7 @@ void AudioVoice::unPause() {
         AudioDevice::get().watch(*this);
     } else {
         state_ = State::Playing;
+        AudioDevice::get().notePlaying(this);
     }
 }
 

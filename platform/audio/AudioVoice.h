@@ -89,6 +89,11 @@ private:
     double position_ = 0;
     AudioVoice* prev_ = nullptr;
     AudioVoice* next_ = nullptr;
+    // On the device's list of voices that may be playing under the software rules, so that
+    // advance() steps those few instead of every voice (most are stopped).
+    AudioVoice* playPrev_ = nullptr;
+    AudioVoice* playNext_ = nullptr;
+    bool onPlayList_ = false;
 };
 
 } // namespace canopy
