@@ -9,6 +9,7 @@
 #include "platform/base/MathUtil.h"
 #include "platform/base/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
@@ -62,12 +63,13 @@ void CameraController::Apply() {
     Transform& cam = cameraTransform->transform();
     const float currentHeight = cam.position().y;
     const bool airborne = playerController && playerController->runnerAirborne();
+    const float framing = framingFactor();
     if (!airborne) groundCentreY_ = c.y;
-    targetHeight = airborne ? airborneHeight(currentHeight, c) : c.y + height;
+    targetHeight = airborne ? airborneHeight(currentHeight, c) : c.y + height * framing;
     const float lag = cutPending_ ? 0.001f : heightSmoothLag;
     cutPending_ = false;
     const float y = smoothDamp(currentHeight, targetHeight, heightVelocity, lag, Time::deltaTime());
-    cam.setPosition(glm::vec3(c.x + shake.x, y, c.z - distance + shake.z));
+    cam.setPosition(glm::vec3(c.x + shake.x, y, c.z - distance * framing + shake.z));
     cam.setRotation(glm::angleAxis(glm::radians(rotationX), glm::vec3(1.f, 0.f, 0.f)));
     followSpeed(c);
     showShake();
@@ -79,7 +81,7 @@ void CameraController::Apply() {
 float CameraController::airborneHeight(float currentHeight, const glm::vec3& centre) const {
     const float over = centre.y - groundCentreY_ - airborneLeeway;
     if (over <= 0.f) return currentHeight;
-    return std::max(currentHeight, groundCentreY_ + height + over);
+    return std::max(currentHeight, groundCentreY_ + height * framingFactor() + over);
 }
 
 void CameraController::followSpeed(const glm::vec3& centre) {
@@ -110,6 +112,13 @@ void CameraController::showShake() {
     }
     const float swing = std::sin(float(age) * shakeJoltHz * 6.2831853f);
     camera->viewOffset = glm::vec3(shakeJolt * left * swing, 0.f, 0.f);
+}
+
+float CameraController::framingFactor() const {
+    const Camera* camera = cameraTransform ? cameraTransform->getComponent<Camera>() : nullptr;
+    if (!camera || Input::screenHeight() < 1) return 1.f;
+    const float aspect = float(Input::screenWidth()) / float(Input::screenHeight());
+    return landscapeFraming(aspect, camera->fieldOfView, distance, height, rotationX);
 }
 
 void CameraController::Cut() { cutPending_ = true; }

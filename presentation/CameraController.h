@@ -19,6 +19,15 @@ class RunnerView;
 
 enum class DuckState { duckStart = 0, duckOver = 1 };
 
+// Framing by the window's shape. In a window wider than tall a camera at the portrait distance sees
+// far more than the track across, and the three lanes shrink to a strip down the middle. This gives
+// the factor (at most 1) by which the camera's distance and height behind the runner are brought in
+// so that the lanes (kFramedLanesWidth across) fill kFramedLanesShare of the width at the runner's
+// depth; portrait windows, where they fill more already, keep 1.
+inline constexpr float kFramedLanesWidth = 18.f; // three lanes of 6
+inline constexpr float kFramedLanesShare = 0.55f;
+float landscapeFraming(float aspect, float verticalFovDegrees, float distance, float height, float pitchDegrees);
+
 class CameraController : public Component {
     CANOPY_COMPONENT(CameraController)
 public:
@@ -56,6 +65,8 @@ public:
     void ShakeIntensity(float intensity);
     void duckCamera(DuckState state);
     glm::vec3 GetCenterOffset() const { return centerOffset; }
+    // landscapeFraming for this camera and window (1 in portrait).
+    float framingFactor() const;
 
     // The smoothed forward speed of the target, as the widening reads it.
     float followedSpeed() const { return speed_; }
