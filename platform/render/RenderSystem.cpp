@@ -41,7 +41,7 @@ const glm::vec3 kDefaultGroundAmbient(0.33f, 0.31f, 0.22f);
 // Shadows are cast by shapes standing on or over the track (within this far of its middle) and
 // no further ahead than this; at quality 1 only the runner's and those close ahead.
 constexpr float kShadowHalfWidth = 11.5f;
-constexpr float kShadowReach[] = {0.f, 60.f, 160.f};
+constexpr float kShadowReach[] = {0.f, 50.f, 110.f};
 constexpr float kShadowTopBelow = 14.f;
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
@@ -272,7 +272,9 @@ bool RenderSystem::setUp() {
     gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, occlusion)));
     gl::EnableVertexAttribArray(0);
     gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, opacity)));
     gl::EnableVertexAttribArray(8);
+    gl::EnableVertexAttribArray(9);
     gl::GenBuffers(1, &meshEbo_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshEbo_);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
