@@ -15,18 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "world/RunnerTuning.h"
+
 namespace canopy {
 
 class GameObject;
 
 struct RunnerMoves {
-    float speed = 38.f;
-    float laneChangeTime = 0.29f; // one lane
-    float jumpHeight = 10.f;
-    float gravity = 100.f;
-    float rollTime = 0.8f;
-    float standingHeight = 3.5f;
-    float rollingHeight = 1.4f;
+    float speed = RunnerTuning::startSpeed;
+    float laneWidth = RunnerTuning::laneWidth;
+    float laneChangeTime = RunnerTuning::laneChangeTime; // one lane
+    float jumpHeight = RunnerTuning::jumpHeight;
+    float gravity = RunnerTuning::gravity;
+    float rollTime = RunnerTuning::rollTime;
+    float standingHeight = RunnerTuning::standingHeight;
+    float rollingHeight = RunnerTuning::rolledHeight;
     float radius = 0.8f; // the runner's trigger capsule: touching an obstacle is a stumble
     float step = 0.02f;  // physics step
 };

@@ -51,7 +51,7 @@ TEST_F(DamagedContent, TheGamesContentIsCleanAndEachDamageIsReported) {
     write("objects/Coin.json", coin);
 
     auto rest = read("pieces/Rest Coins.json");
-    rest["object"]["components"][0]["zSize"] = 0;
+    rest["object"]["components"][0].erase("zSize"); // a piece without a length
     write("pieces/Rest Coins.json", rest);
 
     auto fence = read("pieces/Easy Fence.json");
