@@ -163,10 +163,6 @@ void TutorialController::hideMessagePanel() {
     if (messageBoardTween) messageBoardTween->PlayReverse();
 }
 
-void TutorialController::hideHand() {
-    if (handIcon) handIcon->setActive(false);
-}
-
 void TutorialController::showFor(const std::string& msg) {
     showOnBoard(msg);
     stopTask(hider_);

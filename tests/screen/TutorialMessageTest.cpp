@@ -56,7 +56,7 @@ std::optional<Rect> onScreen(const Bounds& b, glm::vec2 screen) {
 TEST(TutorialMessage, LeavesTheLessonsObstacleAndTheRoadToItInSight) {
     const struct {
         int w, h;
-    } sizes[] = {{540, 960}, {1280, 720}};
+    } sizes[] = {{540, 960}, {1280, 720}, {900, 600}};
     for (const auto size : sizes) {
         SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
         test::loadGameScene(true); // a fresh install: the tutorial
