@@ -26,6 +26,7 @@
 
 #include "platform/base/JsonRead.h"
 #include "platform/base/Log.h"
+#include "platform/base/Notices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -267,6 +268,7 @@ Store::Load Store::loadInto(const fs::path& file, Values& out, json& extras) {
         // rename the store file over the backup).
         logLine("Store: ", file.string(), " ", error,
                 "; it is left where it is and this session keeps its progress in memory only.");
+        Notices::post("Your saves could not be read: this game keeps its progress in memory only.");
         memoryOnly_ = true;
         return Load::Unreadable;
     case ReadResult::Damaged: break;
@@ -296,6 +298,7 @@ bool Store::takeLock() {
         memoryOnly_ = true;
         logLine("Store: the saves in ", dir_.string(),
                 " are in use by another copy of the game; this one keeps its progress in memory only.");
+        Notices::post("Your saves are in use by another copy of the game: this one keeps its progress in memory only.");
     } else {
         logLine("Store: cannot lock ", lock.string(), " (", errnoText(err), "); going on without the lock.");
     }
@@ -333,6 +336,7 @@ bool Store::setAside(const fs::path& file) {
         return false;
     }
     logLine("Store: moved the damaged file aside as ", target.string());
+    Notices::post("A damaged save file was set aside (the log says where).");
     std::erase(pendingSetAside_, file);
     return true;
 }
@@ -418,8 +422,10 @@ bool Store::commit() {
 }
 
 void Store::noteWriteFailure(const std::string& error) {
-    if (!writeFailing_)
+    if (!writeFailing_) {
         logLine("Store: ", error, "; the game goes on with its values in memory only.");
+        Notices::post("Progress cannot be saved just now: it is kept in memory.");
+    }
     writeFailing_ = true;
     lastFailure_ = std::chrono::steady_clock::now();
 }
