@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "app/FramePacer.h"
+#include "app/QuitSignals.h"
 #include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
@@ -29,8 +31,10 @@ constexpr const char* kStoreWidth = "windowWidth";
 constexpr const char* kStoreHeight = "windowHeight";
 constexpr const char* kStoreFullscreen = "windowFullscreen";
 
-bool timeUp(const Options& o, long framesRun) {
-    if (o.benchFrames && framesRun >= *o.benchFrames) return true;
+// The benchmark counts the frames it drew (a frame in which a new scene became active draws
+// nothing), or those run when nothing can be drawn.
+bool timeUp(const Options& o, long framesRun, long framesDrawn, bool drawing) {
+    if (o.benchFrames && (drawing ? framesDrawn : framesRun) >= *o.benchFrames) return true;
     if (o.frames && framesRun >= *o.frames) return true;
     if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return true;
     return false;
@@ -197,7 +201,11 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
 
     bool menuShown = false;
     FramePacer::Nanos last = FramePacer::now();
-    while (!engine.quitRequested() && !timeUp(o, framesRun)) {
+    while (!engine.quitRequested() && !timeUp(o, framesRun, long(frameTimes.size()), drawing_)) {
+        if (const int sig = quitSignal()) {
+            logLine("Quitting on signal ", sig, " (", sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP", ")");
+            break;
+        }
         double dt = fixedFrame;
         FramePacer::Nanos frameStart = FramePacer::now();
         if (realTime) {
@@ -228,6 +236,11 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
             exitCode = 1;
             break;
         }
+        if (!outputs.frameDone()) {
+            std::fprintf(stderr, "canopy-dash: %s; stopping\n", outputs.error().c_str());
+            exitCode = 1;
+            break;
+        }
         if (!drawing_) continue;
 
         // A scene that became active at the end of this frame has not run its start steps: its
@@ -246,6 +259,8 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 break;
             }
             logLine("Screenshot saved to ", o.screenshotFile);
+            // Headless, the picture is all that was asked for unless a length was given too.
+            if (!visible_ && !bench && !o.seconds && !o.frames) break;
         }
         if (visible_) {
             const FramePacer::Nanos swapStart = FramePacer::now();
@@ -257,7 +272,11 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                         framesRun, ")");
             }
         }
-        if (!visible_ || bench) render.finish(); // an offscreen frame is done before the next begins
+        // An offscreen frame is done before the next begins. A window's frame is timed as the player
+        // gets it: from the start of the frame until it is handed to the screen, the swap waiting for
+        // what is still being drawn, as in the normal loop (no glFinish that would keep the game
+        // thread and the rasterizer from overlapping).
+        if (!visible_) render.finish();
         if (bench) frameTimes.push_back(double(FramePacer::now() - frameStart) * 1e-9);
     }
     GamePads::shutdown();
@@ -270,6 +289,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
     if (bench) {
         if (frameTimes.empty()) {
             std::printf("no frames drawn (no display?)\n");
+            exitCode = std::max(exitCode, 1); // a benchmark without figures has failed
         } else {
             const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
             std::printf("frames=%zu size=%dx%d mean=%.2f ms\n", frameTimes.size(), Input::screenWidth(),

@@ -193,7 +193,6 @@ void GameGlobals::checkAutoStart() {
 
 void GameGlobals::handlePause(bool isPaused) {
     MovingObstacle::handlePauseAll(isPaused);
-    CharacterObstacle::hanlePause(isPaused);
 }
 
 void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(); }

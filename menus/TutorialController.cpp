@@ -94,6 +94,10 @@ void TutorialController::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void TutorialController::hideHand() {
+    if (handIcon) handIcon->setActive(false);
+}
+
 void TutorialController::connectZones(GameObject* root) {
     if (!root || root == connectedRoot_) return;
     tutorialTriggers = root;

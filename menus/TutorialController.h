@@ -38,7 +38,7 @@ public:
     void OnPlayerExit(GameObject* self, Collider* collider);
     void showMessage(std::string msg, float delay);
     void hideMessagePanel();
-    void hideHand() {}
+    void hideHand();
 
     // Subscribes to every zone under `root` (idempotent).
     void connectZones(GameObject* root);

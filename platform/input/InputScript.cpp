@@ -325,9 +325,12 @@ InputScriptParse InputScript::load(const std::filesystem::path& file) {
     return parse(text, file.string());
 }
 
-std::string InputScript::toText() const {
+std::string InputScript::toText() const { return toText(0, events.size()); }
+
+std::string InputScript::toText(size_t from, size_t to) const {
     std::string out;
-    for (const ScriptEvent& e : events) {
+    for (size_t i = from; i < to && i < events.size(); ++i) {
+        const ScriptEvent& e = events[i];
         if (e.time.isFrame) {
             out += '@';
             out += std::to_string(e.time.frame);

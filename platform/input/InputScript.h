@@ -72,6 +72,8 @@ struct InputScript {
 
     // Canonical text, one line per event, that parse() reads back to the same events.
     std::string toText() const;
+    // The lines of events [from, to) only.
+    std::string toText(size_t from, size_t to) const;
 };
 
 struct InputScriptParse {

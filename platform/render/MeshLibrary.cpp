@@ -126,6 +126,18 @@ std::string MeshLibrary::knownNames() {
 
 MeshData MeshLibrary::build(MeshKind kind) { return build(kind, 0); }
 
+// Light from the sky reaches the top of a shape whole and its foot in part: what it stands on and
+// what stands next to it hide half the sky there. Faces turned down see less still.
+void MeshLibrary::bakeOcclusion(MeshData& m, float bottom, float top) {
+    const float span = std::max(top - bottom, 1e-6f);
+    for (MeshVertex& v : m.vertices) {
+        const float h = std::clamp((v.position.y - bottom) / span, 0.f, 1.f);
+        const float rise = h * h * (3.f - 2.f * h);
+        const float down = std::max(-v.normal.y, 0.f);
+        v.occlusion = (0.62f + 0.38f * rise) * (1.f - 0.25f * down);
+    }
+}
+
 // Segments stay multiples of four and sphere bands even, so every level keeps a vertex at the
 // extremes of each axis: the same size at every level.
 MeshData MeshLibrary::build(MeshKind kind, int level) {
@@ -178,12 +190,20 @@ MeshData MeshLibrary::build(MeshKind kind, int level) {
         break;
     }
     }
+    switch (kind) {
+    case MeshKind::Plane:
+    case MeshKind::Quad:
+    case MeshKind::Coin: break; // flat, or glowing
+    case MeshKind::Capsule: bakeOcclusion(m, -1.f, 1.f); break;
+    default: bakeOcclusion(m, -0.5f, 0.5f); break;
+    }
     return m;
 }
 
 MeshData MeshLibrary::buildLongBox() {
     MeshData m;
     addBox(m, kLongBoxStrips);
+    bakeOcclusion(m, -0.5f, 0.5f);
     return m;
 }
 

@@ -17,6 +17,9 @@
 // Triangles wind counter-clockwise seen from outside (the side the normal points to). Round
 // shapes have smooth normals; the box, caps and flat shapes have face normals. Each mesh is built
 // once and shared by every renderer that names it.
+// Solid shapes carry baked ambient occlusion (MeshVertex::occlusion): undersides and the lower
+// part of each shape darker, so stacked and standing parts read without outlines. Flat shapes
+// (plane, quad) and the coin are left open.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +36,9 @@ inline constexpr int kMeshKindCount = 8;
 struct MeshVertex {
     glm::vec3 position{0.f};
     glm::vec3 normal{0.f, 1.f, 0.f};
+    // How much of the sky's light reaches the vertex, baked when the mesh is built: 1 in the open,
+    // less on undersides and towards the foot of a shape, where it meets what it stands on.
+    float occlusion = 1.f;
 };
 
 struct MeshData {
@@ -70,6 +76,8 @@ public:
     static bool hasLowDetail(MeshKind kind);
     static const MeshData& lowDetail(MeshKind kind, int level = 1);
     static MeshData build(MeshKind kind, int level);
+    // Bakes the occlusion of a solid unit shape whose foot lies at `bottom` and top at `top` (y).
+    static void bakeOcclusion(MeshData& m, float bottom, float top);
 };
 
 } // namespace canopy

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/time/Time.h"
 
 namespace canopy {
@@ -122,7 +123,9 @@ void ParticleEmitter::Emit() {
     }
     ParticleBurst b;
     b.origin = transform().position();
-    b.count = std::clamp(count, 0, ParticleSystem::kCapacity);
+    // A slow machine makes fewer of them (GraphicsQuality); at least one, so the effect still shows.
+    const int wanted = count > 0 ? std::max(1, int(std::lround(float(count) * GraphicsQuality::particleShare()))) : 0;
+    b.count = std::clamp(wanted, 0, ParticleSystem::kCapacity);
     b.mesh = resolved_;
     b.colour = colour;
     b.colourEnd = colourEnd;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/TutorialController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -14,7 +15,7 @@
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
-#include "tests/runner/ContactScene.h"
+#include "tests/support/ContactScene.h"
 
 using namespace canopy;
 using canopy::test::ContactScene;
@@ -247,9 +248,12 @@ TEST(Tutorial, ACrashPutsTheRunnerBack150UnitsAfter4Seconds) {
     Store::get().setInt("tutorial", 0);
     Collider* o = w.obstacle("crate", {-3, 0, 300}, {3, 3, 304}, false);
     w.c->arxise = false;
+    GameObject* hand = w.scene->createObject("TutorialHand");
+    w.scene->createObject("Tutorial")->addComponent<TutorialController>()->handIcon = hand;
     w.place({0, 0, 299.5f});
     w.c->OnCharacterColliderEnterTrigger(o);
     EXPECT_FALSE(w.c->isGameOver) << "no hit ends a tutorial run";
+    EXPECT_FALSE(hand->activeSelf()) << "the tutorial's hand goes with the retry message";
     EXPECT_EQ(w.tally->gameOvers + w.tally->stumbles, 0);
     EXPECT_FLOAT_EQ(w.c->tutorialLastZ, 299.5f);
     EXPECT_FALSE(w.model->activeSelf()) << "the model vanishes";

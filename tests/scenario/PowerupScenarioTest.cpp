@@ -74,3 +74,21 @@ TEST(PowerupScenario, PicksUpEveryKindBanksAndTheSavesKeepTheTotals) {
     EXPECT_EQ(second[0]["score"], score + 2 * coins + secondScore);
     EXPECT_EQ(second[0]["highScore"], banks[0]["highScore"]);
 }
+
+// The sky phase ends with the one-hit shield on whichever character the run started with: the crate
+// met head-on after the return is absorbed and the run goes on.
+TEST(PowerupScenario, TheShieldOfTheSkyPhaseTakesTheNextHit) {
+    Game g;
+    g.markTutorialDone();
+    Outcome r = g.play(std::string("--play --seconds 32 --course ") + CANOPY_SOURCE_DIR +
+                       "/tests/scenario/shield-course.json " + scenario::bareTrackContent());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const double skyOff = timeOf(r, "Bomb1", false);
+    ASSERT_GT(skyOff, 0.0) << r.output;
+    const auto hits = r.eventsOf("hit");
+    ASSERT_FALSE(hits.empty()) << "the crate is met after the return";
+    EXPECT_EQ(hits[0]["name"], "crate");
+    EXPECT_GT(hits[0]["t"].get<double>(), skyOff);
+    EXPECT_EQ(hits[0]["result"], "absorbed");
+    EXPECT_FALSE(r.frames.back()["gameOver"].get<bool>()) << "still running";
+}

@@ -67,7 +67,8 @@ TEST(Layout, RunPanelsAndTheScorePanelReadAtEveryWindowSize) {
     setText(scene, "Canvas/MessageBoard/Message", "Wo hoo! You collected all fruits!");
     for (const char* p : {"Canvas/ScorePanel/CoinsRow/Collected", "Canvas/ScorePanel/CoinsRow/Total",
                           "Canvas/ScorePanel/ScoreRow/Collected", "Canvas/ScorePanel/ScoreRow/Total",
-                          "Canvas/HighScorePanel/Scores/RunScore", "Canvas/HighScorePanel/Scores/BestScore"})
+                          "Canvas/HighScorePanel/Scores/RunScore", "Canvas/HighScorePanel/Scores/BestScore",
+                          "Canvas/VillainCheerPanel/Scores/RunScore"})
         setText(scene, p, "9999999");
 
     struct Screen {

@@ -1,11 +1,15 @@
 #include "RenderTestSupport.h"
 
+#include <cmath>
 #include <cstdlib>
+
+#include <glm/geometric.hpp>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sky.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -39,6 +43,7 @@ TEST_F(OffscreenRender, DrawsLitMeshesFogFreeSkyAndTheInterfaceOnTop) {
     light->colour = {1.f, 1.f, 1.f, 1.f};
     light->intensity = 0.6f;
     light->ambientColour = {0.4f, 0.4f, 0.4f, 1.f};
+    light->groundColour = {0.4f, 0.4f, 0.4f, 1.f};
 
     GameObject* box = scene->createObject("Crate");
     box->transform().localPosition = {0.f, 1.f, 0.f};
@@ -74,16 +79,29 @@ TEST_F(OffscreenRender, DrawsLitMeshesFogFreeSkyAndTheInterfaceOnTop) {
         return Pixel{p[0], p[1], p[2]};
     };
 
-    // The front face: red times (ambient 0.4 * sky 0.85 + light 0.6) = 0.94 of full red.
-    const Pixel front = at(80, 60);
-    EXPECT_NEAR(front.r, 240, 6);
+    // The front face (rows 40 to 80): red times (ambient 0.4 + light 0.6), less the occlusion baked
+    // towards its foot, which stands on the ground: its top is nearly fully lit, its foot darker.
+    const Pixel front = at(80, 60), top = at(80, 43), foot = at(80, 77);
     EXPECT_LE(front.g, 3);
     EXPECT_LE(front.b, 3);
+    EXPECT_GE(top.r, 225);
+    EXPECT_LT(foot.r, top.r - 40);
+    EXPECT_GT(foot.r, 100);
+    EXPECT_LT(foot.r, front.r);
 
-    const Pixel sky = at(5, 110);
-    EXPECT_NEAR(sky.r, 51, 2);
-    EXPECT_NEAR(sky.g, 102, 2);
-    EXPECT_NEAR(sky.b, 204, 2);
+    // High up the sky is its gradient from the clear colour at the horizon to the deeper top.
+    SkyLook look;
+    look.horizon = {0.2f, 0.4f, 0.8f};
+    const Color zenith = cam->skyTop();
+    look.zenith = {zenith.r, zenith.g, zenith.b};
+    const float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const glm::vec3 dir = glm::normalize(glm::vec3((5.5f / 80.f - 1.f) * tanHalf * 160.f / 120.f, (1.f - 2.5f / 60.f) * tanHalf, 1.f));
+    const glm::vec3 want = Sky::gradient(look, dir) * 255.f;
+    const Pixel sky = at(5, 2);
+    EXPECT_NEAR(sky.r, want.r, 3);
+    EXPECT_NEAR(sky.g, want.g, 3);
+    EXPECT_NEAR(sky.b, want.b, 3);
+    EXPECT_GT(sky.b, sky.r);
 
     // The sphere in the left lane is on the left half of the screen, unlit green.
     const auto spot = cam->worldToScreenPoint(left->transform().position(), {160.f, 120.f});
@@ -152,6 +170,13 @@ TEST_F(OffscreenRender, SeeThroughMeshesBlendFarthestFirst) {
         r->colour = c;
         r->emissive = true;
     };
+    // A black wall behind them, in front of the sky.
+    GameObject* wall = scene->createObject("Wall");
+    wall->transform().localPosition = {0.f, 0.f, 8.f};
+    wall->transform().localScale = {40.f, 40.f, 0.5f};
+    auto* wallMesh = wall->addComponent<MeshRenderer>();
+    wallMesh->colour = {0.f, 0.f, 0.f, 1.f};
+    wallMesh->emissive = true;
     glass("NearBlue", 0.f, {0.f, 0.f, 1.f, 0.5f});
     glass("FarRed", 2.f, {1.f, 0.f, 0.f, 0.5f});
     rs.render();
