@@ -198,6 +198,10 @@ int runSession(const Options& o) {
             if (o.soakSamples) sampler.frame(time);
             if (bot) bot->apply(frame, time);
         });
+#ifdef __EMSCRIPTEN__
+    // The page's frames end after runSession has handed the tab back to the browser.
+    driver.setOnEnd([&](int code) { std::exit(teardown(recorder.get(), trace, outputs, code)); });
+#endif
     const int exitCode = driver.run(o, trace, outputs, script.get());
     return teardown(recorder.get(), trace, outputs, exitCode);
 }

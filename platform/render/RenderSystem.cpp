@@ -178,7 +178,12 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     }
     videoInit_ = true;
     keepRasterizerMemory();
-    if (!createContext(width, height, title, visible, false)) {
+#ifdef __EMSCRIPTEN__
+    const bool esOnly = true; // the page has WebGL 2 (GLES 3.0), and any context it gives is that
+#else
+    const bool esOnly = false;
+#endif
+    if (esOnly || !createContext(width, height, title, visible, false)) {
         const std::string coreError = SDL_GetError();
         if (!createContext(width, height, title, visible, true)) {
             const std::string esError = SDL_GetError();

@@ -40,6 +40,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace canopy {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -516,6 +520,11 @@ bool Store::commit() {
     if (writeFailing_) logLine("Store: writing ", file_.string(), " works again.");
     writeFailing_ = false;
     dirty_ = false;
+#ifdef __EMSCRIPTEN__
+    // In the page the data folder is in memory: the page copies its changes to the browser's
+    // storage (IndexedDB), all files of a commit in one transaction.
+    EM_ASM({ if (Module.canopyPersist) Module.canopyPersist(); });
+#endif
     return true;
 }
 
