@@ -11,6 +11,8 @@
 namespace canopy {
 
 namespace {
+bool backKeyUsed = false; // the back key went to a screen's back button and is still held
+
 bool questionOpen() {
     const DialogWindow* d = DialogWindow::instance;
     return d && d->dialogPanel && d->dialogPanel->activeInHierarchy();
@@ -19,9 +21,16 @@ bool questionOpen() {
 
 // True when this frame's keys were taken here and the back-key handling is to be skipped.
 bool GameGlobals::handleDesktopKeys() {
+    // Taken by a back button: the key does nothing more here until it is let go (a new press then
+    // acts at once, as after any screen change).
     if (UiFocus::get().backTaken()) {
-        backButtonDelay = 50;
+        backKeyUsed = true;
         return true;
+    }
+    if (backKeyUsed) {
+        if (Input::key(Key::Escape)) return true;
+        backKeyUsed = false;
+        backButtonDelay = 0;
     }
     const bool padBack = Input::keyDown(Key::PadB) && currentGameState != GameStateName::gameRunning;
     if (padBack && !questionOpen()) {
