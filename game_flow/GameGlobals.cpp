@@ -206,8 +206,18 @@ void GameGlobals::checkHighScoreRecorded() {
     }
 }
 
+// Back where the sky bonus was picked up, in the lane of that place and standing in it: the runner
+// must not slide over from the lane it took on the platform (into whatever stands beside it).
 void GameGlobals::katebasma() {
-    if (player && PowerupController::instance) player->transform().setPosition(PowerupController::instance->arxx);
+    if (!player || !PowerupController::instance) return;
+    glm::vec3 at = PowerupController::instance->arxx;
+    if (controller) {
+        at.x = controller->placeInLane(at.x);
+        // A jump under way on the platform does not go on from the ground.
+        controller->isJumping = controller->isFalling = false;
+        controller->verticalSpeed = 0.f;
+    }
+    player->transform().setPosition(at);
 }
 
 void GameGlobals::movePlayerToDefaultArea() {
