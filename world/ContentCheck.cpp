@@ -306,6 +306,11 @@ private:
                     if (!r.scene->findPath(name)) problem(rel, name, "missing: the track generator needs this scene object");
                 checkGenerator(*gen, rel);
             }
+            // The scene's own runner model stands in until the first reset hands over a character.
+            if (GameObject* model = r.scene->findPath("Player/playerController"))
+                for (const humanoid::ModelPath& mp : humanoid::lookedUpPaths())
+                    if (!model->find(mp.path))
+                        problem(rel, "Player/playerController", "no child \"" + std::string(mp.path) + "\" (" + mp.use + ")");
         }
     }
 
