@@ -41,6 +41,9 @@ function(canopy_module name)
     return()
   endif()
   add_library(${name} STATIC ${srcs})
+  if(CANOPY_PCH)
+    target_precompile_headers(${name} REUSE_FROM cd_pch)
+  endif()
   canopy_expose(${name} PUBLIC ${rel_dirs})
   target_link_libraries(${name} PUBLIC ${M_DEPS})
 endfunction()
@@ -61,10 +64,41 @@ function(canopy_test name)
     endif()
   endforeach()
   add_executable(${name} ${srcs})
+  if(CANOPY_PCH)
+    target_precompile_headers(${name} REUSE_FROM cd_pch_test)
+  endif()
   canopy_expose(${name} PRIVATE tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE CANOPY_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# Precompiled headers: the standard library, JSON and GLM headers (and GoogleTest for the tests)
+# that nearly every file includes are parsed once per build instead of once per file, which roughly
+# halves a clean build. Off by default under a compiler launcher (ccache caches whole compilations,
+# and does not cache those that use a precompiled header without settings of its own).
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(canopy_pch_default OFF)
+else()
+  set(canopy_pch_default ON)
+endif()
+option(CANOPY_PCH "Precompile the headers most files include" ${canopy_pch_default})
+
+set(CANOPY_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <functional> <memory> <optional> <string>
+    <string_view> <utility> <vector> <nlohmann/json.hpp> <glm/vec2.hpp> <glm/vec3.hpp> <glm/vec4.hpp>
+    <glm/mat4x4.hpp> <glm/gtc/quaternion.hpp>)
+
+# canopy_pch_targets(): the two targets whose precompiled headers the libraries and the tests reuse.
+function(canopy_pch_targets)
+  if(NOT CANOPY_PCH)
+    return()
+  endif()
+  add_library(cd_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(cd_pch PRIVATE glm::glm nlohmann_json::nlohmann_json)
+  target_precompile_headers(cd_pch PRIVATE ${CANOPY_PCH_HEADERS})
+  add_library(cd_pch_test OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(cd_pch_test PRIVATE glm::glm nlohmann_json::nlohmann_json GTest::gtest)
+  target_precompile_headers(cd_pch_test PRIVATE ${CANOPY_PCH_HEADERS} <gtest/gtest.h>)
 endfunction()

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game_flow/GameState.h"
+#include "game_flow/WorldLinks.h"
 #include "menus/DialogWindow.h"
 #include "platform/anim/Animator.h"
 #include "platform/base/Log.h"
@@ -110,13 +111,19 @@ void GameGlobals::awake() {
     achievements = getComponent<Achievements>();
     powerupController = getComponent<PowerupController>();
     touchController = getComponent<TouchController>();
-    if (controller) controller->setTouchController(touchController);
+    if (controller) {
+        controller->setTouchController(touchController);
+        controller->setRunControl(this);
+    }
+    connectWorldLinks(controller, achievements);
 }
 
 const RunnerView* GameGlobals::runnerView() const { return controller; }
 
 void GameGlobals::onDestroy() {
     if (instance == this) instance = nullptr;
+    if (controller) controller->setRunControl(nullptr); // on this object: still there while it goes
+    connectWorldLinks(nullptr, nullptr);
     RunControl::clearCurrent(this);
 }
 
@@ -207,7 +214,7 @@ void GameGlobals::checkHighScoreRecorded() {
 }
 
 void GameGlobals::katebasma() {
-    if (player && PowerupController::instance) player->transform().setPosition(PowerupController::instance->arxx);
+    if (player && powerupController) player->transform().setPosition(powerupController->arxx);
 }
 
 void GameGlobals::movePlayerToDefaultArea() {

@@ -50,8 +50,8 @@ void RunnerLanes::ChangeLane(int move, float duration) {
     lt.fromRotation = characterRotation;
     lt.dir = newLane - trackIndexTarget < 0 ? -1.f : 1.f;
 
-    if (move == 1) RunnerMotion::playSound("PlayerRight");
-    else if (move == -1) RunnerMotion::playSound("PlayerLeft");
+    if (move == 1) motion_.playSound("PlayerRight");
+    else if (move == -1) motion_.playSound("PlayerLeft");
 
     trackIndexTarget = newLane;
 
