@@ -77,7 +77,9 @@ bool sameFile(const std::string& a, const std::string& b) {
     namespace fs = std::filesystem;
     std::error_code ea, eb;
     const fs::file_status sa = fs::status(a, ea), sb = fs::status(b, eb);
-    if (!ea && !eb && fs::exists(sa) && fs::exists(sb)) return fs::equivalent(a, b, ea) && !ea;
+    // A terminal or /dev/null takes any number of writers without harm.
+    if (!ea && !eb && fs::exists(sa) && fs::exists(sb))
+        return fs::equivalent(a, b, ea) && !ea && !fs::is_character_file(sa);
     auto resolved = [](fs::path p) {
         std::error_code ec;
         // A link whose target does not exist yet would be created through: follow it by hand.

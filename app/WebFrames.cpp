@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "platform/audio/SoundBank.h"
+
 #include <cstdlib>
 #include <utility>
 
@@ -12,7 +14,12 @@ std::function<bool()> frameOf;
 std::function<void()> endOf;
 
 void onAnimationFrame() {
-    if (frameOf()) return;
+    if (frameOf()) {
+        // The page has no threads to synthesize the sounds beside the game: one a frame, from
+        // the first, until all are ready.
+        SoundBank::shared().renderNext();
+        return;
+    }
     emscripten_cancel_main_loop();
     endOf();
 }

@@ -275,7 +275,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
             const FramePacer::Nanos swapStart = FramePacer::now();
             render.present();
             if (realTime) pacer.noteSwap(FramePacer::now() - swapStart);
-            if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == "OnOpeningScene") {
+            if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == GameStateName::openingScene) {
                 menuShown = true;
                 logLine("Main menu on screen ", (FramePacer::now() - kLaunch) / 1'000'000, " ms after launch (frame ",
                         framesRun, ")");

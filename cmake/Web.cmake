@@ -61,11 +61,15 @@ target_compile_definitions(glm::glm INTERFACE GLM_FORCE_PURE) # no x86 intrinsic
 # The page: the game's content and its font packed beside the WebAssembly, the shell page around it.
 function(canopy_web_executable target)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
+  # Packed at link time: a change of the content or of the page's scripts links again.
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${content} ${PROJECT_SOURCE_DIR}/web/openal-fixes.js)
   set(font /usr/share/fonts/truetype/dejavu)
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
     -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     "-sEXPORTED_RUNTIME_METHODS=['FS','IDBFS','addRunDependency','removeRunDependency']"
+    "SHELL:--post-js ${PROJECT_SOURCE_DIR}/web/openal-fixes.js"
     "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
     "SHELL:--preload-file ${font}/DejaVuSans.ttf@${font}/DejaVuSans.ttf"
     "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@${font}/DejaVuSans-Bold.ttf")

@@ -11,6 +11,8 @@
 namespace canopy {
 
 namespace {
+bool backKeyUsed = false; // the back key went to a screen's back button and is still held
+
 bool questionOpen() {
     const DialogWindow* d = DialogWindow::instance;
     return d && d->dialogPanel && d->dialogPanel->activeInHierarchy();
@@ -19,9 +21,16 @@ bool questionOpen() {
 
 // True when this frame's keys were taken here and the back-key handling is to be skipped.
 bool GameGlobals::handleDesktopKeys() {
+    // Taken by a back button: the key does nothing more here until it is let go (a new press then
+    // acts at once, as after any screen change).
     if (UiFocus::get().backTaken()) {
-        backButtonDelay = 50;
+        backKeyUsed = true;
         return true;
+    }
+    if (backKeyUsed) {
+        if (Input::key(Key::Escape)) return true;
+        backKeyUsed = false;
+        backButtonDelay = 0;
     }
     const bool padBack = Input::keyDown(Key::PadB) && currentGameState != GameStateName::gameRunning;
     if (padBack && !questionOpen()) {
@@ -41,11 +50,11 @@ bool GameGlobals::handleDesktopKeys() {
         return true;
     }
     if (!(Input::keyDown(Key::P) || Input::keyDown(Key::PadStart)) || Input::key(Key::Escape)) return false;
-    if (currentGameState == "OnGameRunning") {
+    if (currentGameState == GameStateName::gameRunning) {
         if (pauseGameState) pauseGameState->ExecuteAll();
         return true;
     }
-    if (currentGameState == "onPauseGame") {
+    if (currentGameState == GameStateName::pauseGame) {
         if (resumeGameState) resumeGameState->ExecuteAll();
         playPlayerAnimaiton("run");
         return true;
@@ -54,7 +63,7 @@ bool GameGlobals::handleDesktopKeys() {
 }
 
 void GameGlobals::pauseOnFocusLoss() {
-    if (currentGameState == "OnGameRunning" && pauseGameState) pauseGameState->ExecuteAll();
+    if (currentGameState == GameStateName::gameRunning && pauseGameState) pauseGameState->ExecuteAll();
 }
 
 } // namespace canopy

@@ -30,8 +30,10 @@ public:
         if (Controller* r = c()) r->doAnEffect(Controller::EffetcType::QuicScore);
     }
 
+    Controller* runner = nullptr;
+
 private:
-    static Controller* c() { return Controller::instance; }
+    Controller* c() const { return runner; }
 };
 
 // A coin picked up: the score keeper counts it, the runner shows the pick-up effect.
@@ -39,18 +41,27 @@ class CoinPickupEffect final : public PickupLink {
 public:
     void coinPicked() override {
         if (Trace::enabled()) Trace::emit({{"event", "pickup"}, {"type", "PointsSingle"}});
-        if (Achievements* a = Achievements::instance) a->increasePoints(1);
-        if (Controller* r = Controller::instance) r->doAnEffect(Controller::EffetcType::PointPickup);
+        if (scores) scores->increasePoints(1);
+        if (runner) runner->doAnEffect(Controller::EffetcType::PointPickup);
     }
+    Controller* runner = nullptr;
+    Achievements* scores = nullptr;
 };
+
+RunnerValues runnerValues;
+CoinPickupEffect coinPickup;
 
 } // namespace
 
 void installWorldLinks() {
-    static RunnerValues runner;
-    static CoinPickupEffect pickup;
-    RunnerLink::set(&runner);
-    PickupLink::set(&pickup);
+    RunnerLink::set(&runnerValues);
+    PickupLink::set(&coinPickup);
+}
+
+void connectWorldLinks(Controller* runner, Achievements* scores) {
+    runnerValues.runner = runner;
+    coinPickup.runner = runner;
+    coinPickup.scores = scores;
 }
 
 } // namespace canopy

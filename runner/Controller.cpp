@@ -114,11 +114,11 @@ CANOPY_REGISTER(Controller, Component) {
 }
 
 Controller::Controller()
-    : RunnerMotion(*this, *this),
+    : RunnerMotion(*this, *this, services_),
       RunnerLanes(*this, *this),
       RunnerInput(*this, *this),
-      RunnerContacts(*this, *this, *this, *this, [this] { Reset(); }),
-      RunnerEffects(*this, *this, *this),
+      RunnerContacts(*this, *this, *this, *this, services_, [this] { Reset(); }),
+      RunnerEffects(*this, *this, *this, services_),
       RunStart(*this, *this) {}
 
 void Controller::awake() {
@@ -160,7 +160,10 @@ void Controller::update() {
 // Every collider of the scene is in the world now: the runner finds the ground it starts on.
 void Controller::start() { settleOnGround(); }
 
-void Controller::onDisable() { pauseClock(); }
+void Controller::onDisable() {
+    pauseClock();
+    holdPulse();
+}
 
 void Controller::onEnable() {
     resumeClock();

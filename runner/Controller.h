@@ -59,6 +59,9 @@ public:
     // with no countdown step held.
     void Reset();
 
+    // The run controller, handed over when it is created (null when it goes).
+    void setRunControl(RunControl* run) { services_.run = run; }
+
     // What the presentation services read of the runner.
     bool runnerEnabled() const override { return enabled(); }
     bool runnerJumping() const override { return isJumping; }
@@ -71,6 +74,9 @@ public:
 
     // The runner's fields of the trace frame line.
     static void traceFields(nlohmann::ordered_json& frame);
+
+private:
+    RunnerServices services_; // bound by the parts at construction, filled in later
 };
 
 } // namespace canopy

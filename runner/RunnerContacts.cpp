@@ -11,6 +11,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/Store.h"
+#include "platform/time/Time.h"
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
 #include "presentation/RunControl.h"
@@ -33,11 +34,6 @@ constexpr const char* kShieldPath = "playerController/mixamorig:Hips/mixamorig:S
 constexpr const char* kSpiralPath = "playerController/mixamorig:Hips/mixamorig:Spine/Car/spiral";
 constexpr const char* kSpraysPath = "playerController/mixamorig:Hips/mixamorig:Spine/Car/sprays";
 
-bool inGamePlay() {
-    const RunControl* run = RunControl::current();
-    return run && run->isInGamePlay();
-}
-
 // `object` names what was hit: the type of its TrackObject, else the object's name.
 void traceHit(const std::string& collider, const GameObject* obstacle, const Hit& h, const char* result) {
     if (!Trace::enabled()) return;
@@ -50,8 +46,8 @@ void traceHit(const std::string& collider, const GameObject* obstacle, const Hit
 } // namespace
 
 RunnerContacts::RunnerContacts(Component& host, RunnerMotion& motion, RunnerLanes& lanes, RunnerEffects& effects,
-                               std::function<void()> resetRun)
-    : host_(host), motion_(motion), lanes_(lanes), effects_(effects), resetRun_(std::move(resetRun)) {}
+                               const RunnerServices& services, std::function<void()> resetRun)
+    : host_(host), motion_(motion), lanes_(lanes), effects_(effects), services_(services), resetRun_(std::move(resetRun)) {}
 
 void RunnerContacts::subscribeTrigger(ColliderTrigger* trigger) {
     characterColliderTrigger = trigger;
@@ -148,7 +144,7 @@ void RunnerContacts::obstacleRules(Collider* collider, GameObject* obstacle) {
 }
 
 void RunnerContacts::endStumble() {
-    if (!motion_.isGameOver && !motion_.isJumping && !motion_.isRolling && inGamePlay()) motion_.playRunner("run");
+    if (!motion_.isGameOver && !motion_.isJumping && !motion_.isRolling && services_.inGamePlay()) motion_.playRunner("run");
 }
 
 Task RunnerContacts::reactivateLater(GameObject* obstacle) {
@@ -157,7 +153,7 @@ Task RunnerContacts::reactivateLater(GameObject* obstacle) {
 }
 
 void RunnerContacts::DoStumble(GameObject* obstacle, StumbleLocation location) {
-    if (!inGamePlay()) return;
+    if (!services_.inGamePlay()) return;
     if (Store::get().getInt("tutorial", 0) == 0) {
         tutorialCrash();
         return;
@@ -225,7 +221,7 @@ void RunnerContacts::tutorialCrash() {
     // Kept as an absolute z: the restart's reset moves the world back to its true coordinates.
     tutorialLastZ = player ? float(WorldOrigin::absoluteZ(player->transform().position().z)) : 0.f;
     effects_.doAnEffect(RunnerEffects::EffetcType::DeathPuff);
-    RunControl* run = RunControl::current();
+    RunControl* run = services_.run;
     if (run)
         if (GameObject* model = run->characterModel()) model->setActive(false);
     if (auto* audio = host_.getComponent<AudioController>()) {
@@ -236,14 +232,22 @@ void RunnerContacts::tutorialCrash() {
     }
     if (auto* cam = host_.getComponent<CameraController>()) cam->Shake();
     if (run) run->tutorialCrashed();
-    if (inGamePlay()) host_.startTask(tutorialRestart());
+    if (services_.inGamePlay()) host_.startTask(tutorialRestart());
 }
 
+// The wait counts time in play only: a pause (also the window losing the focus) holds it. Leaving
+// the run for good (the menu, the end of the run) drops the retry.
 Task RunnerContacts::tutorialRestart() {
-    co_await waitSeconds(4.f);
-    if (!inGamePlay()) co_return;
+    float waited = 0.f;
+    while (waited < 4.f) {
+        co_await nextPhysicsStep();
+        RunControl* run = services_.run;
+        const std::string_view state = run ? std::string_view(run->gameStateName()) : GameStateName::gameRunning;
+        if (state == GameStateName::gameRunning) waited += Time::fixedDeltaTime();
+        else if (state != GameStateName::pauseGame) co_return;
+    }
     resetRun_();
-    if (RunControl* run = RunControl::current()) run->resetScore();
+    if (RunControl* run = services_.run) run->resetScore();
     if (auto* cam = host_.getComponent<CameraController>()) {
         cam->distance = cam->defDistance;
         cam->height = cam->deftHeight;
@@ -263,7 +267,7 @@ Task RunnerContacts::tutorialRestart() {
 // Stuck (no forward progress for more than 5 s in play) or fallen off the world: the run is over. Only
 // the list fires; it fires again every second while the condition holds.
 void RunnerContacts::checkoff() {
-    if (inGamePlay() && motion_.timeEplased > 5.f) onGameOver.invoke();
+    if (services_.inGamePlay() && motion_.timeEplased > 5.f) onGameOver.invoke();
     if (motion_.player && motion_.player->transform().position().y < -10.f) onGameOver.invoke();
 }
 

@@ -22,6 +22,7 @@ class GameObject;
 class RunnerEffects;
 class RunnerLanes;
 class RunnerMotion;
+struct RunnerServices;
 
 class RunnerContacts : public HitBands {
 public:
@@ -31,7 +32,7 @@ public:
 
     // `resetRun` puts the whole runner back at the start (the tutorial's retry uses it).
     RunnerContacts(Component& host, RunnerMotion& motion, RunnerLanes& lanes, RunnerEffects& effects,
-                   std::function<void()> resetRun);
+                   const RunnerServices& services, std::function<void()> resetRun);
 
     ColliderTrigger* characterColliderTrigger = nullptr;
     float tutorialLastZ = 0.f; // z of the runner at a tutorial crash
@@ -68,6 +69,7 @@ private:
     RunnerMotion& motion_;
     RunnerLanes& lanes_;
     RunnerEffects& effects_;
+    const RunnerServices& services_;
     std::function<void()> resetRun_;
     const char* hitResult_ = "none"; // what the obstacle contact being handled led to, for the trace
 };

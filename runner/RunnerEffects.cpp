@@ -75,8 +75,8 @@ GameObject* spawnCopy(EffectPool* pool, GameObject* tmpl, const glm::vec3& pos) 
 
 } // namespace
 
-RunnerEffects::RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents& events)
-    : host_(host), motion_(motion), events_(events) {}
+RunnerEffects::RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents& events, const RunnerServices& services)
+    : host_(host), motion_(motion), events_(events), services_(services) {}
 
 void RunnerEffects::setUpEffects() {
     if (!effetcs.empty()) {
@@ -116,7 +116,7 @@ void RunnerEffects::doAnEffect(EffetcType effetc) {
     static const char* const kNames[] = {"5", "10", "20", "50"};
     const int pick = Random::range(0, 4);
     if (auto* audio = host_.getComponent<AudioController>()) audio->playSoundPitched("UIQuestion", kPitch[pick]);
-    if (RunControl* run = RunControl::current()) run->addScore(kPoints[pick]);
+    if (RunControl* run = services_.run) run->addScore(kPoints[pick]);
     if (GameObject* group = copy ? copy->find("pointsGroup") : nullptr)
         for (GameObject* c : group->children()) c->setActive(c->name == kNames[pick]);
 }
@@ -154,7 +154,7 @@ void RunnerEffects::rescale() {
 // ---- The character model ----
 
 void RunnerEffects::applySelectedCharacter() {
-    if (RunControl* run = RunControl::current())
+    if (RunControl* run = services_.run)
         if (GameObject* copy = run->selectedCharacterCopy()) setCharacter(copy);
 }
 
@@ -213,7 +213,7 @@ void RunnerEffects::setCharacter(GameObject* cloneCharacter) {
     model->setActive(true);
     if (animator) animator->play("lookAround");
 
-    if (RunControl* run = RunControl::current()) run->setCharacterModel(model);
+    if (RunControl* run = services_.run) run->setCharacterModel(model);
     destroy(cloneCharacter);
 }
 

@@ -20,12 +20,13 @@ class GameObject;
 class Light;
 class RunnerEvents;
 class RunnerMotion;
+struct RunnerServices;
 
 class RunnerEffects {
 public:
     enum class EffetcType { None = 0, LandingPuff = 1, PointPickup = 2, DeathPuff = 3, StumplePuff = 4, PowerupPickUp = 5, QuicScore = 6 };
 
-    RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents& events);
+    RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents& events, const RunnerServices& services);
 
     GameObject* effetcsRoot = nullptr;
     std::vector<GameObject*> effetcs;        // effect templates, each with an EffetcController
@@ -58,6 +59,7 @@ private:
     Component& host_;
     RunnerMotion& motion_;
     RunnerEvents& events_;
+    const RunnerServices& services_;
     EffectPool* effectPool_ = nullptr;
     unsigned modelChanges_ = 0;
 };

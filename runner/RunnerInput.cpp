@@ -45,20 +45,20 @@ void RunnerInput::HandleSwipe(TouchController::SwipeDirection swipeDir) {
     switch (swipeDir) {
     case SD::Down:
         motion_.doRoll();
-        RunnerMotion::playSound("PlayerDuck");
+        motion_.playSound("PlayerDuck");
         break;
     case SD::Up:
-        RunnerMotion::stopSound("PlayerDuck");
+        motion_.stopSound("PlayerDuck");
         if (motion_.player) Tweener::get().scaleTo(motion_.player, glm::vec3(1.f), 0.001f, Ease::Linear);
         motion_.isRolling = false;
         motion_.doJump();
         break;
     case SD::Right:
-        RunnerMotion::stopSound("PlayerDuck");
+        motion_.stopSound("PlayerDuck");
         lanes_.doChangeLane(1, lanes_.laneChangeTime);
         break;
     case SD::Left:
-        RunnerMotion::stopSound("PlayerDuck");
+        motion_.stopSound("PlayerDuck");
         lanes_.doChangeLane(-1, lanes_.laneChangeTime);
         break;
     default:

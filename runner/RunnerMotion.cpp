@@ -16,7 +16,10 @@
 
 namespace canopy {
 
-RunnerMotion::RunnerMotion(Component& host, RunnerEvents& events) : host_(host), events_(events) {}
+bool RunnerServices::inGamePlay() const { return run && run->isInGamePlay(); }
+
+RunnerMotion::RunnerMotion(Component& host, RunnerEvents& events, const RunnerServices& services)
+    : host_(host), events_(events), services_(services) {}
 
 void RunnerMotion::findRunner() {
     Scene& scene = *host_.gameObject()->scene();
@@ -201,7 +204,7 @@ void RunnerMotion::doRoll() {
 // Outside play the roll stays in effect until the next swipe ends it.
 Task RunnerMotion::rollDisabler() {
     co_await waitSeconds(RunnerTuning::rollTime);
-    if (RunControl::current() && RunControl::current()->isInGamePlay()) EndRoll();
+    if (services_.inGamePlay()) EndRoll();
 }
 
 void RunnerMotion::EndRoll() {
@@ -238,13 +241,13 @@ void RunnerMotion::playRunner(const char* state) {
     if (playerAnimator) playerAnimator->play(state);
 }
 
-void RunnerMotion::playSound(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
+void RunnerMotion::playSound(const char* id) const {
+    if (AudioController* audio = services_.run ? services_.run->soundPlayer() : nullptr)
         audio->playSound(id, false);
 }
 
-void RunnerMotion::stopSound(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
+void RunnerMotion::stopSound(const char* id) const {
+    if (AudioController* audio = services_.run ? services_.run->soundPlayer() : nullptr)
         audio->stopSound(id, false);
 }
 

@@ -23,6 +23,14 @@ class CharacterMover;
 class ColliderTrigger;
 class Component;
 class GameObject;
+class RunControl;
+
+// What the runner reaches of the layers above it: handed over by the run controller when it is
+// created, taken back when it goes. Without it the steps that need it are skipped.
+struct RunnerServices {
+    RunControl* run = nullptr;
+    bool inGamePlay() const;
+};
 
 // What the runner's parts ask of, and tell, the runner as a whole; the runner component answers. It
 // keeps each part from reaching the ones that build on it.
@@ -56,7 +64,7 @@ public:
     static inline const CapsuleShape rolledCapsule{
         RunnerTuning::rolledHeight, glm::vec3(0.f, RunnerTuning::rolledCentreY, RunnerTuning::capsuleCentreZ)};
 
-    RunnerMotion(Component& host, RunnerEvents& events);
+    RunnerMotion(Component& host, RunnerEvents& events, const RunnerServices& services);
 
     GameObject* player = nullptr;
     CharacterMover* characterController = nullptr;
@@ -113,9 +121,9 @@ public:
     void resumeClock();
     void shiftOrigin(float dz) { playerZ += dz, playerZCheck += dz; }
 
-    // The runner's sounds, through the current sound player (none: silence).
-    static void playSound(const char* id);
-    static void stopSound(const char* id);
+    // The runner's sounds, through the run's sound player (none: silence).
+    void playSound(const char* id) const;
+    void stopSound(const char* id) const;
 
 private:
     float ApplyZMovement(float dt);
@@ -127,6 +135,7 @@ private:
 
     Component& host_;
     RunnerEvents& events_;
+    const RunnerServices& services_;
     TaskHandle rollEnd_; // the pending roll end
     float offSince_ = -1.f;
     int stepsSinceFrame_ = 0;   // physics steps since the last speed update

@@ -140,7 +140,7 @@ def main():
     start = time.monotonic()
     with tempfile.TemporaryDirectory(prefix='canopy-web-profile-') as profile:
         lines, finished = browser_run(chromium, url, profile, a.timeout,
-                                      lambda t: t.startswith('canopy-web: exit') or t.startswith('canopy-web: abort'))
+                                      lambda t: t.startswith(('canopy-web: exit', 'canopy-web: abort', 'Uncaught')))
     wall = time.monotonic() - start
     server.shutdown()
     with open(os.path.join(out, 'console.txt'), 'w') as f:
@@ -153,6 +153,8 @@ def main():
 
     check(finished, f'the page ran {frames} frames and the game ended (in {wall:.1f} s of wall time)')
     check(any(l == 'canopy-web: exit 0' for l in lines), 'the game ended with exit code 0')
+    uncaught = [l for l in lines if l.startswith('Uncaught')]
+    check(not uncaught, 'no error escaped to the page' + (f' ({uncaught[0][:200]})' if uncaught else ''))
     menu = [l for l in lines if l.startswith('canopy-web: menu shown')]
     check(bool(menu), 'the main menu was shown' + (f' ({menu[0][len("canopy-web: menu shown "):]})' if menu else ''))
     frames_seen = frame_lines(lines)

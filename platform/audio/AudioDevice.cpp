@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/base/Log.h"
+#include "platform/base/Notices.h"
 
 #include <AL/al.h>
 #include <AL/alext.h>
@@ -96,6 +97,7 @@ bool AudioDevice::init(AudioBackend wanted) {
             logLine("Audio: playing on '", name ? name : "?", "'");
         } else {
             logLine("Audio: no sound device could be opened; sound is silent");
+            Notices::post("No sound device was found: the game plays without sound.");
             wanted = AudioBackend::Loopback;
         }
     } else if (wanted == AudioBackend::Loopback) {
@@ -246,6 +248,17 @@ void AudioDevice::watch(const AudioVoice& v) {
 void AudioDevice::recomputeDeadline() {
     deadline_ = INT64_MAX;
     for (const AudioVoice* v = voices_; v; v = v->next_) watch(*v);
+}
+
+float AudioDevice::groupGain(int group) const { return group == 1 ? groupGains_[1] : groupGains_[0]; }
+
+void AudioDevice::setGroupGain(int group, float gain) {
+    const float g = std::isnan(gain) ? 1.f : std::clamp(gain, 0.f, 1.f);
+    groupGains_[group == 1 ? 1 : 0] = g;
+    if (!hasMixer()) return;
+    syncMixer();
+    for (AudioVoice* v = voices_; v; v = v->next_)
+        if (v->source_ && int(v->group_) == (group == 1 ? 1 : 0)) alSourcef(v->source_, AL_GAIN, v->gain());
 }
 
 void AudioDevice::setMasterGain(float gain) {

@@ -32,8 +32,18 @@ bool AudioVoice::playable() const {
     return !source_ || clip_->buffer() != 0;
 }
 
+float AudioVoice::gain() const { return volume_ * AudioDevice::get().groupGain(group_); }
+
+void AudioVoice::setGroup(Group g) {
+    group_ = g;
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourcef(source_, AL_GAIN, gain());
+    }
+}
+
 void AudioVoice::applySettings() {
-    alSourcef(source_, AL_GAIN, volume_);
+    alSourcef(source_, AL_GAIN, gain());
     alSourcef(source_, AL_PITCH, pitch_);
     alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
     alSourcei(source_, AL_BUFFER, playable() ? ALint(clip_->buffer()) : 0);
@@ -148,7 +158,7 @@ void AudioVoice::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.f, 1.f);
     if (source_) {
         AudioDevice::get().syncMixer();
-        alSourcef(source_, AL_GAIN, volume_);
+        alSourcef(source_, AL_GAIN, gain());
     }
 }
 

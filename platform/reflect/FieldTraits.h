@@ -28,7 +28,7 @@ template <class T, class Enable = void>
 struct FieldTraits; // no default: an unsupported field type fails to compile at registration
 
 // Every number a scene or template file gives a float field, a position or a size lies within
-// this (a metre short of a thousand kilometres): beyond it the world's arithmetic breaks down
+// this (a thousand kilometres either way): beyond it the world's arithmetic breaks down
 // (a float cannot even hold 1e39, and a box at 1e30 has no size left).
 inline constexpr double kMaxContentNumber = 1e6;
 

@@ -23,6 +23,7 @@ layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColour;
 layout(location = 7) in vec4 aParams;
 layout(location = 8) in float aOcclusion;
+layout(location = 9) in float aOpacity;
 
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -62,7 +63,7 @@ void main() {
     vec3 lit = aColour.rgb * (ambient + uLightColour * sun);
     vec3 c = aParams.x > 0.5 ? aColour.rgb : lit;
     if (uFog.y > uFog.x) c = mix(c, uFogColour, clamp((length(view.xyz) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
-    vColour = vec4(c, aColour.a);
+    vColour = vec4(c, aColour.a * aOpacity);
 }
 )";
 

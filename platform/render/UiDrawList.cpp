@@ -64,23 +64,23 @@ void UiDrawList::build(const FontAtlas& font) {
     addFocusRing(font.whiteUv());
 }
 
-// The focused button's ring, over everything (nothing covers a focused button): a gold band with
-// a dark edge outside it, so it shows on the light buttons and on the track alike.
+// The focused button's ring, over everything (nothing covers a focused button): a pale band with
+// a dark edge outside it, so it shows on the orange and grey buttons and on the track alike.
 void UiDrawList::addFocusRing(glm::vec2 whiteUv) {
     const UiFocus& focus = UiFocus::get();
     if (!focus.focused()) return;
     const Rect r = focus.focusedRect();
     if (r.width() <= 0.f || r.height() <= 0.f) return;
-    const float band = std::max(3.f, std::round(float(std::min(Input::screenWidth(), Input::screenHeight())) / 200.f));
+    const float band = std::max(3.f, std::round(float(std::min(Input::screenWidth(), Input::screenHeight())) / 120.f));
     auto frame = [&](const Rect& inner, float t, const Color& c) {
         addRect({{inner.min.x - t, inner.max.y}, {inner.max.x + t, inner.max.y + t}}, whiteUv, c);
         addRect({{inner.min.x - t, inner.min.y - t}, {inner.max.x + t, inner.min.y}}, whiteUv, c);
         addRect({{inner.min.x - t, inner.min.y}, {inner.min.x, inner.max.y}}, whiteUv, c);
         addRect({{inner.max.x, inner.min.y}, {inner.max.x + t, inner.max.y}}, whiteUv, c);
     };
-    const Rect gold{r.min - glm::vec2(band * 0.5f), r.max + glm::vec2(band * 0.5f)};
-    frame(gold, band, Color{1.f, 0.84f, 0.15f, 1.f});
-    const Rect edge{gold.min - glm::vec2(band), gold.max + glm::vec2(band)};
+    const Rect pale{r.min - glm::vec2(band * 0.5f), r.max + glm::vec2(band * 0.5f)};
+    frame(pale, band, Color{1.f, 0.98f, 0.85f, 1.f});
+    const Rect edge{pale.min - glm::vec2(band), pale.max + glm::vec2(band)};
     frame(edge, std::max(1.f, band * 0.5f), Color{0.08f, 0.06f, 0.02f, 0.85f});
 }
 

@@ -26,6 +26,7 @@
 
 #include "platform/base/JsonRead.h"
 #include "platform/base/Log.h"
+#include "platform/base/Notices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -311,6 +312,7 @@ Store::Load Store::loadInto(const fs::path& file, Values& out, json& extras, boo
         // rename the store file over the backup).
         logLine("Store: ", file.string(), " ", error,
                 "; it is left where it is and this session keeps its progress in memory only.");
+        Notices::post("Your saves could not be read: this game keeps its progress in memory only.");
         memoryOnly_ = true;
         return Load::Unreadable;
     case ReadResult::Damaged: break;
@@ -366,12 +368,15 @@ Store::Lock Store::takeLock() {
     }
     memoryOnly_ = true;
     dirty_ = false;
-    if (why.empty())
+    if (why.empty()) {
         notice("the saves in " + dir_.string() +
                " are in use by another copy of the game; this one keeps its progress in memory only.");
-    else
+        Notices::post("Your saves are in use by another copy of the game: this one keeps its progress in memory only.");
+    } else {
         notice("cannot lock " + lock.string() + " (" + why +
                "); this copy of the game keeps its progress in memory only.");
+        Notices::post("Your saves cannot be locked: this copy of the game keeps its progress in memory only.");
+    }
     return Lock::Refused;
 }
 
@@ -413,6 +418,7 @@ bool Store::setAside(const fs::path& file) {
         return false;
     }
     logLine("Store: moved the damaged file aside as ", target.string());
+    Notices::post("A damaged save file was set aside (the log says where).");
     std::erase(pendingSetAside_, file);
     return true;
 }
@@ -523,8 +529,10 @@ bool Store::commit() {
 }
 
 void Store::noteWriteFailure(const std::string& error) {
-    if (!writeFailing_)
+    if (!writeFailing_) {
         logLine("Store: ", error, "; the game goes on with its values in memory only.");
+        Notices::post("Progress cannot be saved just now: it is kept in memory.");
+    }
     writeFailing_ = true;
     lastFailure_ = std::chrono::steady_clock::now();
 }

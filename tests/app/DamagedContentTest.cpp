@@ -60,6 +60,13 @@ void renderDistance(const fs::path& content, double d) {
 }
 void animal(const fs::path& content, const std::function<void(json&)>& fn) { edit(content / kAnimal, fn); }
 
+// The sanitizer build keeps shadow memory and quarantined blocks besides the game's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kMegabytes = 1500;
+#else
+constexpr double kMegabytes = 400;
+#endif
+
 struct Damage {
     std::string what;
     std::function<void(const fs::path& content)> apply;
@@ -67,7 +74,7 @@ struct Damage {
     bool gameSays = true;
     int gameExit = 1;  // 1: the game scene is refused; 0: the game plays on without the broken part
     double seconds = 30;
-    double megabytes = 400;
+    double megabytes = kMegabytes;
 };
 
 const std::string kPieceLength = "Easy Fence.json: /object/components/0/zSize: expected a number from 10 to 5000";
@@ -175,6 +182,19 @@ TEST(DamagedContent, TheCheckAndTheGameRefuseEachDamageWithoutHangingOrFillingTh
         EXPECT_LT(game.seconds, d.seconds);
         EXPECT_LT(game.peakMegabytes, d.megabytes);
     }
+}
+
+// A folder with nothing in it is a content folder without scenes, said so in a sentence.
+TEST(DamagedContent, AnEmptyFolderIsSaidToHaveNoScenes) {
+    TempDir tmp;
+    const fs::path empty = tmp / "empty";
+    fs::create_directory(empty);
+    Ended check = runGame({"--check-content", "--content", empty.string()}, tmp.path());
+    EXPECT_EQ(check.exitCode, 1) << check.output;
+    EXPECT_NE(check.output.find((empty / "scenes").string() + ": cannot read the folder of scenes (No such file or directory)"),
+              std::string::npos)
+        << check.output;
+    EXPECT_EQ(check.output.find(": : "), std::string::npos) << check.output;
 }
 
 } // namespace

@@ -190,7 +190,7 @@ def keyboard_game(game):
     key("Escape")
     game.wait_press("Canvas/ShopPanel/CloseButton")
     game.wait_focus("Canvas/MenuPanel/PlayButton")
-    time.sleep(1.0)  # the back key's repeat delay
+    time.sleep(0.3)
     key("Escape")
     game.wait_focus("Canvas/DialogPanel/Box/NoButton")
     focus_to("Canvas/DialogPanel/Box/YesButton", "Left")
@@ -213,9 +213,7 @@ def controller_script(path):
         "28.0 pad tap A",
         "30.0 pad detach",        # pulled out and plugged in again on the menu
         "30.5 pad attach",
-        "31.5 pad tap Left",      # wraps round to the last button, the music switch ...
-        "32.0 pad tap Left",
-        "32.5 pad tap Left",      # ... the sound switch, then SHOP
+        "32.5 pad tap Right",     # from PLAY, the last button, round to SHOP, the first
         "33.0 pad tap A",
         "34.5 pad tap Right",     # ROSA
         "35.0 pad tap A",

@@ -4,6 +4,7 @@
 // the arrows and Space stay the runner's).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ TEST(KeyboardFocus, TheMenuOpensOnPlayAndReturnStartsARunTheKeysThenSteer) {
         tap(Key::P, 40);
         ASSERT_EQ(state(), "onPauseGame");
         EXPECT_EQ(focused(), "Canvas/PausePanel/ResumeButton");
+        // The sound settings are on the pause screen too, within the keys' reach.
+        std::vector<std::string> reach;
+        for (const Button* b : UiFocus::get().candidates()) reach.push_back(objectPath(b->gameObject()));
+        for (const char* setting : {"Canvas/PausePanel/SoundSwitch/Track", "Canvas/PausePanel/MusicSwitch/Track",
+                                    "Canvas/PausePanel/MusicSwitch/Louder", "Canvas/PausePanel/SoundSwitch/Quieter"})
+            EXPECT_NE(std::find(reach.begin(), reach.end(), setting), reach.end()) << setting;
         tap(Key::Return);
         EXPECT_EQ(state(), "OnGameRunning");
     }
@@ -90,10 +97,14 @@ TEST(KeyboardFocus, ArrowsAndTabGoInReadingOrderAndWrapRound) {
     const std::vector<Button*> order = UiFocus::get().candidates();
     std::vector<std::string> paths;
     for (const Button* b : order) paths.push_back(objectPath(b->gameObject()));
-    // SHOP and the switches along the top, then PLAY below them.
-    ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[0], "Canvas/MenuPanel/ShopButton");
-    EXPECT_EQ(paths[3], kPlay);
+    // SHOP and the sound row along the top (its volume's - and +, then its switch), the music row
+    // under it, then PLAY.
+    const std::vector<std::string> expected = {
+        "Canvas/MenuPanel/ShopButton",         "Canvas/MenuPanel/SoundSwitch/Quieter",
+        "Canvas/MenuPanel/SoundSwitch/Louder", "Canvas/MenuPanel/SoundSwitch/Track",
+        "Canvas/MenuPanel/MusicSwitch/Quieter", "Canvas/MenuPanel/MusicSwitch/Louder",
+        "Canvas/MenuPanel/MusicSwitch/Track",  kPlay};
+    ASSERT_EQ(paths, expected);
     struct Step {
         Key key;
         const char* lands;
@@ -112,7 +123,7 @@ TEST(KeyboardFocus, ArrowsAndTabGoInReadingOrderAndWrapRound) {
     Input::keyPress(Key::LeftShift);
     tap(Key::Tab, 2);
     Input::keyRelease(Key::LeftShift);
-    EXPECT_EQ(focused(), paths[2]) << "Shift+Tab goes back";
+    EXPECT_EQ(focused(), paths[paths.size() - 2]) << "Shift+Tab goes back";
 }
 
 TEST(KeyboardFocus, AQuestionTakesTheFocusAndTheBackKeyAnswersNo) {
@@ -151,7 +162,12 @@ TEST(KeyboardFocus, TheShopIsBoughtFromAndLeftWithTheKeys) {
     EXPECT_EQ(Store::get().getInt("character1_unlocked", 0), 1);
     EXPECT_EQ(focused(), "Canvas/ShopPanel/Characters/Rosa/BuyButton");
     // The back key is the shop's BACK, and it does not go on to ask whether to quit.
-    tap(Key::Escape, 60);
-    EXPECT_EQ(focused(), kPlay);
+    tap(Key::Escape, 2);
     EXPECT_FALSE(DialogWindow::instance->dialogPanel->activeInHierarchy());
+    test::runFrames(40);
+    EXPECT_EQ(focused(), kPlay);
+    // Let go and pressed again, the back key asks at once on the menu.
+    tap(Key::Escape, 60);
+    EXPECT_TRUE(DialogWindow::instance->dialogPanel->activeInHierarchy());
+    EXPECT_EQ(focused(), kNo);
 }

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/render/Camera.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
@@ -188,6 +189,61 @@ TEST_F(OffscreenRender, SeeThroughMeshesBlendFarthestFirst) {
     EXPECT_NEAR(p[0], 64, 3);
     EXPECT_EQ(p[1], 0);
     EXPECT_NEAR(p[2], 128, 3);
+    rs.shutdown();
+}
+
+} // namespace
+} // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+// A post standing on the ground casts its shadow along the sun's direction, darkening the ground
+// there and not beside it; at the lowest graphics quality there are no shadows.
+TEST_F(OffscreenRender, ShapesCastShadowsAlongTheSun) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    RenderSystem& rs = RenderSystem::get();
+    if (!rs.init(160, 120, "test", false)) GTEST_SKIP() << "no GL context here";
+    Input::setScreenSize(160, 120);
+    GameObject* camObj = scene->createObject("Main Camera");
+    camObj->transform().localPosition = {0.f, 10.f, -10.f};
+    camObj->transform().setRotation(glm::angleAxis(glm::radians(35.f), glm::vec3(1.f, 0.f, 0.f)));
+    Camera* cam = camObj->addComponent<Camera>();
+    GameObject* sun = scene->createObject("Sun");
+    sun->transform().setRotation(glm::angleAxis(glm::radians(45.f), glm::vec3(1.f, 0.f, 0.f)));
+    sun->addComponent<Light>();
+    GameObject* ground = scene->createObject("Ground");
+    ground->transform().localPosition = {0.f, -0.5f, 5.f};
+    ground->transform().localScale = {30.f, 1.f, 30.f};
+    ground->addComponent<MeshRenderer>()->colour = {0.9f, 0.9f, 0.9f, 1.f};
+    GameObject* post = scene->createObject("Post");
+    post->transform().localPosition = {-3.f, 2.f, 0.f};
+    post->transform().localScale = {1.f, 4.f, 1.f};
+    post->addComponent<MeshRenderer>()->colour = {0.5f, 0.3f, 0.1f, 1.f};
+
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    auto brightness = [&](glm::vec3 world) {
+        const auto spot = cam->worldToScreenPoint(world, {160.f, 120.f});
+        EXPECT_TRUE(spot);
+        const uint8_t* p = &px[(size_t(119 - int(spot->y)) * size_t(w) + size_t(spot->x)) * 4];
+        return int(p[0]) + int(p[1]) + int(p[2]);
+    };
+    GraphicsQuality::set(2);
+    rs.render();
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    const int shaded = brightness({-3.f, 0.f, 3.f}), open = brightness({3.f, 0.f, 3.f});
+    EXPECT_LT(shaded, open * 3 / 4);
+    EXPECT_GT(shaded, open / 5); // darker, not black
+    EXPECT_GE(rs.lastFrame().shadows, 1);
+
+    GraphicsQuality::set(0);
+    rs.render();
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    EXPECT_NEAR(brightness({-3.f, 0.f, 3.f}), brightness({3.f, 0.f, 3.f}), 6);
+    EXPECT_EQ(rs.lastFrame().shadows, 0);
+    GraphicsQuality::set(2);
     rs.shutdown();
 }
 
