@@ -180,8 +180,13 @@ struct Sim {
         const int step = k++;
         if (step < alongZ.steps && !held) {
             const Things& m = alongZ.meets[std::size_t(step)];
+#if defined(__GLIBCXX__) // libstdc++ walks the set bits alone; other libraries (the web's) test each
             for (std::size_t i = m._Find_first(); i < m.size(); i = m._Find_next(i))
                 if (!meet(int(i))) return false;
+#else
+            for (std::size_t i = 0; i < m.size(); ++i)
+                if (m.test(i) && !meet(int(i))) return false;
+#endif
             return true;
         }
         for (int i = 0; i < w.count; ++i)

@@ -74,3 +74,7 @@ function(canopy_web_executable target)
     "SHELL:--preload-file ${font}/DejaVuSans.ttf@${font}/DejaVuSans.ttf"
     "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@${font}/DejaVuSans-Bold.ttf")
 endfunction()
+
+# No precompiled headers: the frame-loop files build without exceptions (app/CMakeLists.txt), which
+# a header precompiled with them would refuse.
+set(CANOPY_PCH OFF CACHE BOOL "Precompile the headers most files include" FORCE)

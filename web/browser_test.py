@@ -131,17 +131,22 @@ def main():
     frames = int(round(a.seconds * 60))
     # Every frame is 1/60 s of game time (the frame-time benchmark's stepping), so the run is the
     # same run as the native headless one; the page still draws every frame, at 540x960.
-    args = f'--seed {a.seed} --autoplay --bench-frames {frames} --trace /dev/stdout --width 540 --height 960'
-    query = urllib.parse.urlencode([('args', args), ('shot', 'menu@0.6'), ('shot', f'run@{a.seconds * 0.6:.2f}')])
+    args = f'--seed {a.seed} --autoplay --bench-frames {frames} --frames {frames} --trace /dev/stdout --width 540 --height 960'
+    query = urllib.parse.urlencode([('args', args), ('shot', 'menu@0.6'), ('shot', f'run@{a.seconds * 0.6:.2f}'),
+                                    ('show-store', '1')])
     url = f'http://127.0.0.1:{port}/index.html?{query}'
     print(f'browser: {chromium} on {url}')
 
     failures = []
     start = time.monotonic()
+    ended = lambda t: t.startswith(('canopy-web: exit', 'canopy-web: abort', 'Uncaught'))
     with tempfile.TemporaryDirectory(prefix='canopy-web-profile-') as profile:
-        lines, finished = browser_run(chromium, url, profile, a.timeout,
-                                      lambda t: t.startswith(('canopy-web: exit', 'canopy-web: abort', 'Uncaught')))
-    wall = time.monotonic() - start
+        lines, finished = browser_run(chromium, url, profile, a.timeout, ended)
+        wall = time.monotonic() - start
+        # The page opened again in the same browser profile: the progress is still there.
+        again = urllib.parse.urlencode([('args', f'--seed {a.seed} --bench-frames 10 --width 540 --height 960'),
+                                        ('show-store', '1')])
+        reload_lines, _ = browser_run(chromium, f'http://127.0.0.1:{port}/index.html?{again}', profile, 120, ended)
     server.shutdown()
     with open(os.path.join(out, 'console.txt'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
@@ -179,6 +184,11 @@ def main():
     check(bool(zs) and max(zs) - zs[0] > 50, f'the runner ran ({(max(zs) - zs[0]) if zs else 0:.0f} units along the track)')
     touched = [e for e in events if e.get('event') in ('hit', 'pickup')]
     check(bool(touched), f'a hit or a pickup happened ({len(touched)} of them)')
+    saved = [l for l in lines if l.startswith('canopy-web: stored ')]
+    read_back = [l for l in reload_lines if l.startswith('canopy-web: stored ')]
+    check(bool(saved) and saved[-1] != 'canopy-web: stored (none)' and bool(read_back) and read_back[0] == saved[-1],
+          'the progress saved in the browser is read back when the page opens again' +
+          (f' ({saved[-1][len("canopy-web: stored "):][:120]})' if saved else ''))
     for shot in ('menu', 'run'):
         path = os.path.join(out, shot + '.png')
         check(os.path.isfile(path) and os.path.getsize(path) > 10_000, f'screenshot {path}')
