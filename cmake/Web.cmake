@@ -75,6 +75,5 @@ function(canopy_web_executable target)
     "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@${font}/DejaVuSans-Bold.ttf")
 endfunction()
 
-# No precompiled headers: the frame-loop files build without exceptions (app/CMakeLists.txt), which
-# a header precompiled with them would refuse.
-set(CANOPY_PCH OFF CACHE BOOL "Precompile the headers most files include" FORCE)
+# No tests in the web build; the precompiled headers made for them are never built here.
+add_library(GTest::gtest INTERFACE IMPORTED)
