@@ -25,6 +25,8 @@ public:
     void discard();
 
     bool isOpen() const { return fd_ >= 0; }
+    // A regular file (not a FIFO, a terminal or a device).
+    bool regular() const { return regular_; }
     bool failed() const { return !error_.empty(); }
     const std::string& path() const { return path_; }
     // "cannot write /x/y (No space left on device)", or "" while all is well.

@@ -14,6 +14,7 @@
 
 #include "app/Course.h"
 #include "app/MotionWiring.h"
+#include "app/QuitSignals.h"
 #include "app/SessionOutputs.h"
 #include "app/SoakSampler.h"
 #include "autoplay/Autoplay.h"
@@ -121,7 +122,7 @@ int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& output
     engine.applicationQuit();
     if (recorder) {
         recorder->stop();
-        if (!outputs.finishRecording(*recorder)) {
+        if (!outputs.finishRecording()) {
             std::cerr << "canopy-dash: " << outputs.error() << "\n";
             exitCode = std::max(exitCode, 1);
         }
@@ -180,7 +181,9 @@ int runSession(const Options& o) {
     if (!o.recordFile.empty()) {
         recorder = std::make_unique<InputRecorder>(0);
         recorder->start();
+        outputs.setRecorder(recorder.get());
     }
+    catchQuitSignals(); // after the devices: the windowing library installs its own on opening
 
     if (!o.courseFile.empty() && !installCourse(o.courseFile)) {
         std::cerr << "canopy-dash: the course " << o.courseFile << " could not be read (see the lines above)\n";
@@ -195,6 +198,10 @@ int runSession(const Options& o) {
             if (o.soakSamples) sampler.frame(time);
             if (bot) bot->apply(frame, time);
         });
+#ifdef __EMSCRIPTEN__
+    // The page's frames end after runSession has handed the tab back to the browser.
+    driver.setOnEnd([&](int code) { std::exit(teardown(recorder.get(), trace, outputs, code)); });
+#endif
     const int exitCode = driver.run(o, trace, outputs, script.get());
     return teardown(recorder.get(), trace, outputs, exitCode);
 }

@@ -37,9 +37,18 @@ bool SessionOutputs::open(const Options& o) {
     return true;
 }
 
-bool SessionOutputs::finishRecording(const InputRecorder& recorder) {
+bool SessionOutputs::frameDone() {
+    if (!recorder_ || !record_.isOpen()) return true;
+    const std::string text = recorder_->takeNewEventsText();
+    if (text.empty() || record_.write(text)) return true;
+    error_ = "--record: " + record_.error();
+    return false;
+}
+
+bool SessionOutputs::finishRecording() {
     if (!record_.isOpen()) return true;
-    if (!record_.write(recorder.eventsText()) || !record_.close()) {
+    if (!frameDone()) return false;
+    if (!record_.close()) {
         error_ = "--record: " + record_.error();
         return false;
     }

@@ -18,7 +18,7 @@ TraceWriter::~TraceWriter() { close(); }
 
 bool TraceWriter::open(const std::string& path) {
     if (!file_.open(path)) return false;
-    pending_.reserve(1 << 16);
+    pending_.reserve((64 << 10) + (16 << 10));
     Trace::setSink([this](const nlohmann::ordered_json& e) { event(e); });
     Store::get().setWriteListener([this](std::string_view key, int value) {
         event({{"event", "store"}, {"key", key}, {"value", value}});
@@ -42,7 +42,9 @@ void TraceWriter::frameDone() {
     nlohmann::ordered_json j = {{"frame", Time::frameCount()}, {"t", clock()}};
     Trace::writeFrameFields(j);
     writeLine(j);
-    flush();
+    constexpr std::size_t kBlock = 64 << 10;
+    constexpr auto kWait = std::chrono::milliseconds(100);
+    if (!file_.regular() || pending_.size() >= kBlock || std::chrono::steady_clock::now() - lastWrite_ >= kWait) flush();
 }
 
 void TraceWriter::writeLine(const nlohmann::ordered_json& j) {
@@ -55,6 +57,7 @@ bool TraceWriter::flush() {
     if (!file_.isOpen()) return !file_.failed();
     const bool ok = file_.write(pending_);
     pending_.clear();
+    lastWrite_ = std::chrono::steady_clock::now();
     return ok;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Writes the run trace: one JSON object per line; a line per frame and the events as they happen.
+#include <chrono>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -8,8 +9,11 @@
 
 namespace canopy::app {
 
-// Lines are gathered and written once a frame (and by flush()); a write that fails is known at
-// once through failed(), and the session stops on it.
+// Lines are gathered and written once a frame to a pipe, a FIFO or a terminal (whoever reads it sees
+// each frame as it ends); to a regular file in blocks, once 64 kB are gathered or a tenth of a second
+// has passed since the last write, so a headless run that makes thousands of frames a second is not
+// one system call a frame; and by flush(). A write that fails is known at once through failed(), and
+// the session stops on it.
 class TraceWriter {
 public:
     ~TraceWriter();
@@ -29,6 +33,7 @@ private:
     void writeLine(const nlohmann::ordered_json& j);
     OutputFile file_;
     std::string pending_;
+    std::chrono::steady_clock::time_point lastWrite_{};
     int logToken_ = 0;
     bool inLog_ = false;
 };

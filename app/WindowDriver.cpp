@@ -3,23 +3,30 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
 #include "app/FramePacer.h"
+#include "app/QuitSignals.h"
 #include "app/SessionOutputs.h"
 #include "app/TraceWriter.h"
 #include "game_flow/GameGlobals.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/input/GamePads.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/input/SdlInput.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
+
+#ifdef __EMSCRIPTEN__
+#include "app/WebFrames.h"
+#endif
 
 namespace canopy::app {
 
@@ -28,8 +35,10 @@ constexpr const char* kStoreWidth = "windowWidth";
 constexpr const char* kStoreHeight = "windowHeight";
 constexpr const char* kStoreFullscreen = "windowFullscreen";
 
-bool timeUp(const Options& o, long framesRun) {
-    if (o.benchFrames && framesRun >= *o.benchFrames) return true;
+// The benchmark counts the frames it drew (a frame in which a new scene became active draws
+// nothing), or those run when nothing can be drawn.
+bool timeUp(const Options& o, long framesRun, long framesDrawn, bool drawing) {
+    if (o.benchFrames && (drawing ? framesDrawn : framesRun) >= *o.benchFrames) return true;
     if (o.frames && framesRun >= *o.frames) return true;
     if (o.seconds && Time::timeAsDouble() >= *o.seconds - 1e-9) return true;
     return false;
@@ -116,6 +125,8 @@ std::optional<int> WindowDriver::open(const Options& o) {
         RenderSystem::get().resize(ww, wh);
     }
     if (bench || !visible_) RenderSystem::get().setVsync(false);
+    // A window plays with controllers too (headless runs take only an input script's virtual one).
+    if (visible_ && !bench) GamePads::init();
     Input::setScreenSize(Input::screenWidth() > 0 ? Input::screenWidth() : width,
                          Input::screenHeight() > 0 ? Input::screenHeight() : height);
     return std::nullopt;
@@ -194,12 +205,21 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
 
     bool menuShown = false;
     FramePacer::Nanos last = FramePacer::now();
-    while (!engine.quitRequested() && !timeUp(o, framesRun)) {
+    // One frame; false once the session is over. A loop runs it on the desktop, the browser's
+    // animation frames in the page.
+    auto frame = [&]() -> bool {
+        if (engine.quitRequested() || timeUp(o, framesRun, long(frameTimes.size()), drawing_)) return false;
+        if (const int sig = quitSignal()) {
+            logLine("Quitting on signal ", sig, " (", sig == SIGTERM ? "SIGTERM" : sig == SIGINT ? "SIGINT" : "SIGHUP", ")");
+            return false;
+        }
         double dt = fixedFrame;
         FramePacer::Nanos frameStart = FramePacer::now();
         if (realTime) {
             pacer.setRate(std::max(1, engine.targetFrameRate()));
+#ifndef __EMSCRIPTEN__ // the page's frames come when the browser draws: nothing to wait for
             FramePacer::sleepFor(pacer.waitBefore(frameStart));
+#endif
             frameStart = FramePacer::now();
             dt = std::min(double(frameStart - last) * 1e-9, 0.25);
             if (dt <= 0.0) dt = 1e-4;
@@ -207,7 +227,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         last = frameStart;
 
         Input::beginFrame();
-        if (drawing_) {
+        if (drawing_ || GamePads::running()) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
                 handleWindowEvent(ev);
@@ -223,58 +243,81 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         if (trace.failed()) {
             std::fprintf(stderr, "canopy-dash: --trace: %s; stopping\n", trace.error().c_str());
             exitCode = 1;
-            break;
+            return false;
         }
-        if (!drawing_) continue;
+        if (!outputs.frameDone()) {
+            std::fprintf(stderr, "canopy-dash: %s; stopping\n", outputs.error().c_str());
+            exitCode = 1;
+            return false;
+        }
+        if (!drawing_) return true;
 
         // A scene that became active at the end of this frame has not run its start steps: its
         // interface is not laid out yet, so the frame on screen stays the previous one (and a
         // screenshot due now is taken of the next frame).
-        if (&engine.activeScene() != sceneBefore) continue;
+        if (&engine.activeScene() != sceneBefore) return true;
         const bool shotDue = !shotTaken && Time::timeAsDouble() + 1e-9 >= o.screenshotAt;
         // Headless runs draw only what a screenshot needs; windows and the benchmark draw every frame.
-        if (!visible_ && !bench && !shotDue) continue;
+        if (!visible_ && !bench && !shotDue) return true;
         render.render();
         if (shotDue) {
             shotTaken = true;
             if (!outputs.writeScreenshot()) {
                 std::fprintf(stderr, "canopy-dash: %s; stopping\n", outputs.error().c_str());
                 exitCode = 1;
-                break;
+                return false;
             }
             logLine("Screenshot saved to ", o.screenshotFile);
+            // Headless, the picture is all that was asked for unless a length was given too.
+            if (!visible_ && !bench && !o.seconds && !o.frames) return false;
         }
         if (visible_) {
             const FramePacer::Nanos swapStart = FramePacer::now();
             render.present();
             if (realTime) pacer.noteSwap(FramePacer::now() - swapStart);
-            if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == "OnOpeningScene") {
+            if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == GameStateName::openingScene) {
                 menuShown = true;
                 logLine("Main menu on screen ", (FramePacer::now() - kLaunch) / 1'000'000, " ms after launch (frame ",
                         framesRun, ")");
             }
         }
-        if (!visible_ || bench) render.finish(); // an offscreen frame is done before the next begins
+        // An offscreen frame is done before the next begins. A window's frame is timed as the player
+        // gets it: from the start of the frame until it is handed to the screen, the swap waiting for
+        // what is still being drawn, as in the normal loop (no glFinish that would keep the game
+        // thread and the rasterizer from overlapping).
+        if (!visible_) render.finish();
         if (bench) frameTimes.push_back(double(FramePacer::now() - frameStart) * 1e-9);
-    }
-    if (!shotTaken) {
-        Log::write(!drawing_  ? "Screenshot not taken: nothing is being drawn (no display)"
-                   : exitCode ? "Screenshot not taken"
-                              : "Screenshot not taken: the run ended before --at");
-        outputs.screenshotNotTaken();
-    }
-    if (bench) {
-        if (frameTimes.empty()) {
-            std::printf("no frames drawn (no display?)\n");
-        } else {
-            const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
-            std::printf("frames=%zu size=%dx%d mean=%.2f ms\n", frameTimes.size(), Input::screenWidth(),
-                        Input::screenHeight(), s.mean);
-            std::printf("p50=%.2f p95=%.2f p99=%.2f fps=%.1f\n", s.p50, s.p95, s.p99, s.fps);
+        return true;
+    };
+    // What follows the last frame; returns the exit code.
+    auto finish = [&]() -> int {
+        GamePads::shutdown();
+        if (!shotTaken) {
+            Log::write(!drawing_  ? "Screenshot not taken: nothing is being drawn (no display)"
+                       : exitCode ? "Screenshot not taken"
+                                  : "Screenshot not taken: the run ended before --at");
+            outputs.screenshotNotTaken();
         }
-        std::fflush(stdout);
+        if (bench) {
+            if (frameTimes.empty()) {
+                std::printf("no frames drawn (no display?)\n");
+                exitCode = std::max(exitCode, 1); // a benchmark without figures has failed
+            } else {
+                const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
+                std::printf("frames=%zu size=%dx%d mean=%.2f ms\n", frameTimes.size(), Input::screenWidth(),
+                            Input::screenHeight(), s.mean);
+                std::printf("p50=%.2f p95=%.2f p99=%.2f fps=%.1f\n", s.p50, s.p95, s.p99, s.fps);
+            }
+            std::fflush(stdout);
+        }
+        return exitCode;
+    };
+#ifdef __EMSCRIPTEN__
+    web::runFrames(frame, [&] { onEnd_(finish()); });
+#endif
+    while (frame()) {
     }
-    return exitCode;
+    return finish();
 }
 
 } // namespace canopy::app

@@ -1,6 +1,7 @@
 #pragma once
 // The window and the frame loop of a session: opening the window at a size that fits the screen it
-// opens on (or the size it had last time), the desktop keys (F11 and Alt+Enter toggle fullscreen),
+// opens on (or the size it had last time), game controllers plugged in and out while it runs (through
+// platform/input/GamePads), the desktop keys (F11 and Alt+Enter toggle fullscreen),
 // pausing when the window loses the focus, frame pacing, the frames a headless run draws, and the
 // frame-time benchmark (--bench-frames).
 #include <functional>
@@ -42,6 +43,9 @@ public:
     // Another source of input, played every frame after the script (the bot), with the frame number
     // and the game time the frame will have.
     void setFrameInput(std::function<void(int frame, double time)> input) { frameInput_ = std::move(input); }
+    // In the page run() never returns (the browser's animation frames drive the frames): this is
+    // called with its exit code instead, after the last frame.
+    void setOnEnd(std::function<void(int exitCode)> onEnd) { onEnd_ = std::move(onEnd); }
 
 private:
     void handleWindowEvent(const SDL_Event& ev);
@@ -52,6 +56,7 @@ private:
     bool fullscreen_ = false;
     bool remember_ = false;
     std::function<void(int, double)> frameInput_;
+    std::function<void(int)> onEnd_;
 };
 
 } // namespace canopy::app

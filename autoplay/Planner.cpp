@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <optional>
 
 namespace canopy {
 
@@ -19,9 +20,63 @@ const char* botMoveName(BotMove m) {
 
 namespace {
 
+using Things = std::bitset<PlanWorld::kCapacity>;
+
+// Where along z the things stand against the runner, step by step, worked out once for all pairs
+// of a plan. Every pair runs forward at the same speed from the same clock, so at step k its z and
+// its time are the same whatever it does across and up; only the things whose z range meets the
+// runner's at step k (a running animal at where it has got to by then) need testing across and up.
+// A runner held back by an obstacle it is pressed against leaves that common z: such plans scan
+// everything, step by step.
+struct AlongZ {
+    static constexpr int kMaxSteps = 128;
+    int steps = 0; // 0: no common z (held back, or a horizon too long for the table)
+    // The things of step k, in the world's order: at[start[k]] up to at[start[k + 1]].
+    std::array<std::uint16_t, kMaxSteps + 1> start;
+    std::array<std::uint8_t, kMaxSteps * PlanWorld::kCapacity> at;
+    static_assert(PlanWorld::kCapacity <= 256, "a thing's place in the world is a byte");
+
+    AlongZ(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, bool held) {
+        if (held || !(s.step > 0.f) || !(s.horizon / s.step < float(kMaxSteps - 2))) return;
+        const float r0 = s.radius + s.margin;
+        float t = 0.f, z = 0.f;
+        std::size_t n = 0;
+        start[0] = 0;
+        // The same sums, in the same order, as each pair's steps (Sim::advance).
+        for (int k = 0; t < s.horizon; ++k) {
+            const float z0 = z;
+            t += s.step;
+            z += r.speed * s.step;
+            const float lo = z0 - r0, hi = z + r0;
+            for (int i = 0; i < w.count; ++i) {
+                const SeenThing& o = w.things[std::size_t(i)];
+                const float dz = o.vz * t;
+                if (!(lo >= o.max.z + dz || hi <= o.min.z + dz)) at[n++] = std::uint8_t(i);
+            }
+            start[std::size_t(k + 1)] = std::uint16_t(n);
+            steps = k + 1;
+        }
+    }
+};
+
+// The obstacles already against the runner when the plan starts (the same for every pair).
+Things touchingAtStart(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s) {
+    Things touching;
+    const float h = r.rolling ? s.rollingHeight : s.standingHeight;
+    for (int i = 0; i < w.count; ++i) {
+        const SeenThing& o = w.things[std::size_t(i)];
+        if (o.kind == SeenThing::Kind::Obstacle && r.x - s.radius < o.max.x && r.x + s.radius > o.min.x &&
+            r.y < o.max.y && r.y + h > o.min.y && -s.radius < o.max.z && s.radius > o.min.z)
+            touching.set(std::size_t(i));
+    }
+    return touching;
+}
+
 struct Sim {
     const PlannerSettings& s;
     const PlanWorld& w;
+    const AlongZ& alongZ;
+    int k = 0; // steps taken
     float t = 0.f, x, y, vy, z = 0.f, speed, floorY;
     int lane;
     float fromX = 0.f, toX = 0.f, laneStart = 0.f, laneLength = 0.f;
@@ -29,23 +84,18 @@ struct Sim {
     float rollLeft;
     int taken = 0;
     std::bitset<PlanWorld::kCapacity> picked;
-    std::bitset<PlanWorld::kCapacity> touching; // obstacles already against the runner: they hold it back
+    Things touching; // obstacles already against the runner: they hold it back
+    bool pressed;    // against any at all
     float stuck = 0.f;                          // seconds held back by them
 
-    Sim(const RunnerNow& r, const PlannerSettings& settings, const PlanWorld& world)
-        : s(settings), w(world), x(r.x), y(r.y), vy(r.vy), speed(r.speed), floorY(r.floorY), lane(r.targetLane),
-          grounded(r.grounded), rolling(r.rolling), rollLeft(r.rollLeft) {
+    // A runner pressed against an obstacle (a stumble that left it blocked) cannot undo that touch
+    // (`touchingNow`); what matters is which move frees it without touching anything else.
+    Sim(const RunnerNow& r, const PlannerSettings& settings, const PlanWorld& world, const AlongZ& z,
+        const Things& touchingNow)
+        : s(settings), w(world), alongZ(z), x(r.x), y(r.y), vy(r.vy), speed(r.speed), floorY(r.floorY),
+          lane(r.targetLane), grounded(r.grounded), rolling(r.rolling), rollLeft(r.rollLeft), touching(touchingNow), pressed(touchingNow.any()) {
         // A lane change under way goes on towards its lane.
         startTween(float(lane) * s.laneWidth);
-        // A runner pressed against an obstacle (a stumble that left it blocked) cannot undo that
-        // touch; what matters is which move frees it without touching anything else.
-        const float h = rolling ? s.rollingHeight : s.standingHeight;
-        for (int i = 0; i < w.count; ++i) {
-            const SeenThing& o = w.things[std::size_t(i)];
-            if (o.kind == SeenThing::Kind::Obstacle && x - s.radius < o.max.x && x + s.radius > o.min.x &&
-                y < o.max.y && y + h > o.min.y && -s.radius < o.max.z && s.radius > o.min.z)
-                touching.set(std::size_t(i));
-        }
     }
 
     void startTween(float target) {
@@ -105,7 +155,7 @@ struct Sim {
         const float h = rolling ? s.rollingHeight : s.standingHeight;
         // Pressed against an obstacle, the runner goes forward only once it is beside or above it.
         bool held = false;
-        for (int i = 0; i < w.count && touching.any(); ++i) {
+        for (int i = 0; i < w.count && pressed; ++i) {
             const SeenThing& o = w.things[std::size_t(i)];
             if (touching.test(std::size_t(i)) && x - s.radius < o.max.x && x + s.radius > o.min.x && y < o.max.y &&
                 y + h > o.min.y && z + speed * dt + s.radius > o.min.z && z - s.radius < o.max.z)
@@ -118,21 +168,28 @@ struct Sim {
         const float r = s.radius + s.margin;
         const glm::vec3 bmin(std::min(x0, x) - r, std::min(y0, y) + 0.05f, z0 - r);
         const glm::vec3 bmax(std::max(x0, x) + r, std::max(y0, y) + h + 0.1f, z + r);
-        for (int i = 0; i < w.count; ++i) {
+        // In the world's order: the first obstacle met ends the step, the pick-ups before it count.
+        const auto meet = [&](int i) {
             const SeenThing& o = w.things[std::size_t(i)];
             const float dz = o.vz * t;
             if (bmin.x >= o.max.x || bmax.x <= o.min.x || bmin.y >= o.max.y || bmax.y <= o.min.y ||
                 bmin.z >= o.max.z + dz || bmax.z <= o.min.z + dz)
-                continue;
-            if (o.kind == SeenThing::Kind::Obstacle) {
-                if (touching.test(std::size_t(i))) continue;
-                return false;
-            }
+                return true;
+            if (o.kind == SeenThing::Kind::Obstacle) return touching.test(std::size_t(i));
             if (!picked.test(std::size_t(i))) {
                 picked.set(std::size_t(i));
                 taken += o.kind == SeenThing::Kind::Coin ? 1 : 3;
             }
+            return true;
+        };
+        const int step = k++;
+        if (step < alongZ.steps && !held) {
+            for (int k = alongZ.start[std::size_t(step)]; k < alongZ.start[std::size_t(step + 1)]; ++k)
+                if (!meet(alongZ.at[std::size_t(k)])) return false;
+            return true;
         }
+        for (int i = 0; i < w.count; ++i)
+            if (!meet(i)) return false;
         return true;
     }
 };
@@ -145,25 +202,7 @@ struct Tried {
     float score;
 };
 
-Tried follow(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, BotMove first, BotMove second,
-             float secondAt) {
-    Sim sim(r, s, w);
-    bool firstDone = false, secondDone = second == BotMove::None;
-    float untouched = s.horizon;
-    while (sim.t < s.horizon) {
-        if (!firstDone && sim.t >= s.lag - 1e-6f) {
-            sim.act(first);
-            firstDone = true;
-        }
-        if (!secondDone && sim.t >= s.lag + secondAt - 1e-6f) {
-            sim.act(second);
-            secondDone = true;
-        }
-        if (!sim.advance()) {
-            untouched = sim.t;
-            break;
-        }
-    }
+Tried scored(BotMove first, BotMove second, float secondAt, float untouched, const Sim& sim) {
     const int moves = int(first != BotMove::None) + int(second != BotMove::None);
     const auto airOrLow = [](BotMove m) { return m == BotMove::Jump || m == BotMove::Roll; };
     float score = untouched * 1000.f - sim.stuck * 500.f + float(sim.taken) * 8.f - float(moves) * 1.5f -
@@ -171,18 +210,59 @@ Tried follow(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, B
     return {first, second, secondAt, untouched, sim.taken, score};
 }
 
+constexpr BotMove kMoves[] = {BotMove::None, BotMove::Left, BotMove::Right, BotMove::Jump, BotMove::Roll};
+constexpr float kLater[] = {0.2f, 0.45f, 0.8f};
+
+// Every pair that starts with `first`, into out[0] (no second move) and out[1 + 3 (m - 1) + j] (the
+// second move m at kLater[j]). A pair runs exactly as the first move alone until its second move:
+// that one run is kept at each of those moments and each pair goes on from its copy.
+void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, const AlongZ& alongZ,
+               const Things& touching, BotMove first, Tried* out) {
+    Sim sim(r, s, w, alongZ, touching);
+    std::array<std::optional<Sim>, 3> at;
+    bool firstDone = false;
+    float untouched = s.horizon;
+    while (sim.t < s.horizon) {
+        if (!firstDone && sim.t >= s.lag - 1e-6f) {
+            sim.act(first);
+            firstDone = true;
+        }
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (!at[j] && sim.t >= s.lag + kLater[j] - 1e-6f) at[j].emplace(sim);
+        if (!sim.advance()) {
+            untouched = sim.t;
+            break;
+        }
+    }
+    out[0] = scored(first, BotMove::None, 0.f, untouched, sim);
+    for (int k = 1; k < 5; ++k)
+        for (std::size_t j = 0; j < at.size(); ++j) {
+            Tried& o = out[1 + 3 * (k - 1) + int(j)];
+            if (!at[j]) { // the run ended before the second move was due: the pair ran the same way
+                o = scored(first, kMoves[k], kLater[j], untouched, sim);
+                continue;
+            }
+            Sim pair = *at[j];
+            pair.act(kMoves[k]);
+            float pairUntouched = s.horizon;
+            do {
+                if (!pair.advance()) {
+                    pairUntouched = pair.t;
+                    break;
+                }
+            } while (pair.t < s.horizon);
+            o = scored(first, kMoves[k], kLater[j], pairUntouched, pair);
+        }
+}
+
 } // namespace
 
 PlanResult planMove(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, std::uint32_t tieBreak) {
-    static constexpr BotMove kMoves[] = {BotMove::None, BotMove::Left, BotMove::Right, BotMove::Jump, BotMove::Roll};
-    static constexpr float kLater[] = {0.2f, 0.45f, 0.8f};
+    const Things touching = touchingAtStart(r, w, s);
+    const AlongZ alongZ(r, w, s, touching.any());
     std::array<Tried, 5 * 13> tried{};
-    int n = 0;
-    for (BotMove first : kMoves) {
-        tried[std::size_t(n++)] = follow(r, w, s, first, BotMove::None, 0.f);
-        for (int k = 1; k < 5; ++k)
-            for (float at : kLater) tried[std::size_t(n++)] = follow(r, w, s, first, kMoves[k], at);
-    }
+    const int n = int(tried.size());
+    for (int f = 0; f < 5; ++f) followAll(r, w, s, alongZ, touching, kMoves[f], &tried[std::size_t(13 * f)]);
     float best = -1e30f;
     for (int i = 0; i < n; ++i) best = std::max(best, tried[std::size_t(i)].score);
     // The best first moves (a move counted once however many second moves tie with it).

@@ -5,8 +5,8 @@
 // relative to the runner's z at the moment of planning (the runner at z = 0), x and y as in the scene.
 // The planner tries every first move (nothing, left, right, jump, roll), each followed by every second
 // move at a few later moments, and follows the runner through each pair for a little over a second and
-// a half with the same rules of motion as the game: lane changes of 0.29 s a lane, jumps of 10 under
-// gravity 100, rolls of 0.8 s that drive an airborne runner down, the forward run at the current speed.
+// a half with the same rules of motion as the game (the runner's tuning table): lane changes, jumps and
+// rolls that drive an airborne runner down, with their real durations, the forward run at the current speed.
 // A pair is scored by how long it goes untouched (every touch of an obstacle counts: a graze starts the
 // chase, and a graze during the chase ends the run), then by the coins and pick-ups it takes, then by
 // staying near the middle lane and moving little. Ties are broken by the bot's own seeded draw.
@@ -14,6 +14,8 @@
 #include <cstdint>
 
 #include <glm/vec3.hpp>
+
+#include "world/RunnerTuning.h"
 
 namespace canopy {
 
@@ -31,7 +33,7 @@ struct SeenThing {
 struct RunnerNow {
     float x = 0.f, y = 0.f;
     float vy = 0.f;
-    float speed = 38.f;
+    float speed = RunnerTuning::startSpeed;
     int targetLane = 0; // the lane the last lane change aims at
     bool grounded = true;
     bool rolling = false;
@@ -61,13 +63,13 @@ struct PlannerSettings {
     float horizon = 1.6f;       // seconds followed
     float step = 1.f / 60.f;    // of the simulation
     float lag = 1.f / 60.f;     // from the decision until the game acts on the swipe
-    float laneChangeTime = 0.29f;
-    float laneWidth = 6.f;
-    float gravity = 100.f;
-    float jumpHeight = 10.f;
-    float rollTime = 0.8f;
-    float standingHeight = 3.5f;
-    float rollingHeight = 1.4f;
+    float laneChangeTime = RunnerTuning::laneChangeTime;
+    float laneWidth = RunnerTuning::laneWidth;
+    float gravity = RunnerTuning::gravity;
+    float jumpHeight = RunnerTuning::jumpHeight;
+    float rollTime = RunnerTuning::rollTime;
+    float standingHeight = RunnerTuning::standingHeight;
+    float rollingHeight = RunnerTuning::rolledHeight;
     float radius = 0.8f;  // the runner's capsule
     float margin = 0.3f;  // kept from obstacles, for what the boxes do not tell
 };

@@ -21,10 +21,12 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/UiTypes.h"
 
 namespace {
@@ -87,6 +89,32 @@ void BM_UiDrawListBuild(benchmark::State& state) {
     Engine::get().reset();
 }
 BENCHMARK(BM_UiDrawListBuild)->Unit(benchmark::kMicrosecond);
+
+// The keyboard focus's walk of the same interface, which a drawn frame makes once (what can be
+// focused, in reading order, and whether anything covers it); allocations per walk once running.
+void BM_UiFocusUpdate(benchmark::State& state) {
+    registerUiTypes();
+    Engine::get().reset();
+    Scene& s = Engine::get().newScene("bench");
+    Input::setScreenSize(1080, 1920);
+    buildHud(s);
+    for (GameObject* c : s.findPath("Canvas")->children())
+        if (c->name == "Button") c->addComponent<Button>();
+    UiFocus& focus = UiFocus::get();
+    focus.update();
+    const std::size_t before = alloc::countOnThisThread();
+    long walks = 0;
+    for (auto _ : state) {
+        focus.update();
+        benchmark::DoNotOptimize(focus.focused());
+        ++walks;
+    }
+    state.counters["allocs/walk"] = double(alloc::countOnThisThread() - before) / double(walks ? walks : 1);
+    state.counters["candidates"] = double(focus.candidates().size());
+    focus.reset();
+    Engine::get().reset();
+}
+BENCHMARK(BM_UiFocusUpdate)->Unit(benchmark::kMicrosecond);
 
 // The offscreen context and an empty scene for a frame benchmark; false (and the benchmark skipped)
 // without a GL context.

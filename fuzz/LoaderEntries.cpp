@@ -1,5 +1,6 @@
 #include "fuzz/LoaderEntries.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/InputScript.h"
 #include "platform/scene/SceneFile.h"
@@ -27,13 +29,30 @@ fs::path templateFile() {
     return p;
 }
 
+// Every position and scale a file gives is a number the world's arithmetic can use.
+std::string unusableTransform(const Scene& scene) {
+    std::string problem;
+    scene.forEachObject([&](GameObject* o) {
+        const glm::vec3 p = o->transform().localPosition, s = o->transform().localScale;
+        for (int i = 0; i < 3 && problem.empty(); ++i)
+            if (!(std::abs(p[i]) <= 1e6f) || !(std::abs(s[i]) <= 1e6f)) problem = "an object at or scaled by a number beyond 1e6";
+    });
+    return problem;
+}
+
 bool sameEvent(const ScriptEvent& a, const ScriptEvent& b) {
     if (a.time.isFrame != b.time.isFrame || a.action != b.action) return false;
     if (a.time.isFrame ? a.time.frame != b.time.frame : a.time.seconds != b.time.seconds) return false;
     switch (a.action) {
     case ScriptAction::KeyDown:
     case ScriptAction::KeyUp:
-    case ScriptAction::KeyTap: return a.key == b.key;
+    case ScriptAction::KeyTap:
+    case ScriptAction::PadDown:
+    case ScriptAction::PadUp:
+    case ScriptAction::PadTap: return a.key == b.key;
+    case ScriptAction::PadAttach:
+    case ScriptAction::PadDetach: return true;
+    case ScriptAction::PadStick:
     case ScriptAction::PointerDown:
     case ScriptAction::PointerMove:
     case ScriptAction::PointerUp:
@@ -60,6 +79,11 @@ std::string feedScene(std::string_view bytes) {
         SceneLoadResult r = loadSceneText(text, "fuzz.json", "Fuzz");
         if (r.scene && !r.errors.empty()) return "a scene came back together with errors";
         if (!r.scene && r.errors.empty()) return "no scene and no error";
+        // Templates placed in templates must not multiply past the limit.
+        if (r.scene && r.scene->objectCount() > kMaxObjectsPerFile)
+            return "a scene of " + std::to_string(r.scene->objectCount()) + " objects";
+        if (r.scene)
+            if (std::string p = unusableTransform(*r.scene); !p.empty()) return p;
     }
     {
         std::ofstream(templateFile(), std::ios::binary | std::ios::trunc) << text;
@@ -69,6 +93,9 @@ std::string feedScene(std::string_view bytes) {
         fs::remove(templateFile());
         if (!root && errors.empty()) return "no template and no error";
         if (root && !errors.empty()) return "a template came back together with errors";
+        if (library.objectCount() > kMaxObjectsPerFile)
+            return "a template of " + std::to_string(library.objectCount()) + " objects";
+        if (std::string p = unusableTransform(library); !p.empty()) return p;
     }
     return {};
 }
@@ -95,7 +122,13 @@ std::string feedInputScript(std::string_view bytes) {
 
 std::string feedAnimatorController(std::string_view bytes) {
     auto c = AnimatorController::parse(bytes, "fuzz.json", "fuzz");
-    (void)c;
+    if (!c) return {};
+    // A clip shorter than a frame would turn over thousands of times a frame; a clip of hours is no
+    // clip; neither may be let through.
+    for (const ClipInfo& clip : c->clips())
+        if (!(clip.length >= 0.01f && clip.length <= 3600.f))
+            return "a clip of length " + std::to_string(clip.length) + " s came through";
+    if (c->states().empty()) return "a controller without states came through";
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game_flow/GameState.h"
+#include "game_flow/WorldLinks.h"
 #include "menus/DialogWindow.h"
 #include "platform/anim/Animator.h"
 #include "platform/base/Log.h"
@@ -110,13 +111,19 @@ void GameGlobals::awake() {
     achievements = getComponent<Achievements>();
     powerupController = getComponent<PowerupController>();
     touchController = getComponent<TouchController>();
-    if (controller) controller->setTouchController(touchController);
+    if (controller) {
+        controller->setTouchController(touchController);
+        controller->setRunControl(this);
+    }
+    connectWorldLinks(controller, achievements);
 }
 
 const RunnerView* GameGlobals::runnerView() const { return controller; }
 
 void GameGlobals::onDestroy() {
     if (instance == this) instance = nullptr;
+    if (controller) controller->setRunControl(nullptr); // on this object: still there while it goes
+    connectWorldLinks(nullptr, nullptr);
     RunControl::clearCurrent(this);
 }
 
@@ -193,7 +200,6 @@ void GameGlobals::checkAutoStart() {
 
 void GameGlobals::handlePause(bool isPaused) {
     MovingObstacle::handlePauseAll(isPaused);
-    CharacterObstacle::hanlePause(isPaused);
 }
 
 void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(); }
@@ -207,8 +213,18 @@ void GameGlobals::checkHighScoreRecorded() {
     }
 }
 
+// Back where the sky bonus was picked up, in the lane of that place and standing in it: the runner
+// must not slide over from the lane it took on the platform (into whatever stands beside it).
 void GameGlobals::katebasma() {
-    if (player && PowerupController::instance) player->transform().setPosition(PowerupController::instance->arxx);
+    if (!player || !powerupController) return;
+    glm::vec3 at = powerupController->arxx;
+    if (controller) {
+        at.x = controller->placeInLane(at.x);
+        // A jump under way on the platform does not go on from the ground.
+        controller->isJumping = controller->isFalling = false;
+        controller->verticalSpeed = 0.f;
+    }
+    player->transform().setPosition(at);
 }
 
 void GameGlobals::movePlayerToDefaultArea() {

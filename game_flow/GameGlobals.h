@@ -71,8 +71,6 @@ public:
     void resetScore() override;
     void addScore(int points) override;
     void tutorialCrashed() override;
-    bool isInCriticalMode() const { return false; }
-    bool isInDeathScene() const { return false; }
     void ResetGame();
     void checkAutoStart();
     void setGameAutoStart() { gameAutoStart = true; }

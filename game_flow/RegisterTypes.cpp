@@ -9,6 +9,8 @@
 #include "menus/ShopWindow.h"
 #include "menus/ShopWindowCharacterItem.h"
 #include "menus/ToggleButton.h"
+#include "menus/VolumeSetting.h"
+#include "menus/NoticeBoard.h"
 #include "menus/TutorialController.h"
 #include "menus/TutorialTrigger.h"
 #include "platform/ads/AdService.h"
@@ -83,6 +85,8 @@ void registerAllTypes() {
     TutorialTrigger::staticType();
     ScoreBoard::staticType();
     ToggleButton::staticType();
+    VolumeSetting::staticType();
+    NoticeBoard::staticType();
     GraidentTextEffect::staticType();
     gascr::staticType();
     AdvertController::staticType();

@@ -114,8 +114,10 @@ void ShopWindow::buyCharacterDialogResult(DialogResult result) {
     if (result != DialogResult::Yes || !selectedCharacter) return;
     ShopWindowCharacterItem* item = selectedCharacter;
     Store& store = Store::get();
-    // The same Yes can arrive twice (a second press before the dialog has gone): pay only once.
-    if (!item->unlocked && !item->freeCharacter) {
+    // The same Yes can arrive again (another press before the dialog has gone): the purchase is made
+    // once, with its sound and the score keeper's reload.
+    if (item->unlocked && !item->freeCharacter) return;
+    if (!item->freeCharacter) {
         store.setInt(unlockedKey(item->characterID), 1);
         store.setInt(kTotalCoinsKey, store.getInt(kTotalCoinsKey, 0) - item->characterPrice);
     }

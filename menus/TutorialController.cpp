@@ -94,6 +94,10 @@ void TutorialController::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void TutorialController::hideHand() {
+    if (handIcon) handIcon->setActive(false);
+}
+
 void TutorialController::connectZones(GameObject* root) {
     if (!root || root == connectedRoot_) return;
     tutorialTriggers = root;
@@ -127,9 +131,8 @@ void TutorialController::OnPlayerEnter(GameObject* self, Collider* collider) {
                 scores->scoresLock = false;
         }
         if (m.resetRoll && handIconRollAnim) handIconRollAnim->ResetToBeginning();
-        showOnBoard(m.text);
+        showFor(m.text);
         play(m.sound);
-        startTask(messageHider());
         acted = true;
         break;
     }
@@ -160,6 +163,12 @@ void TutorialController::hideMessagePanel() {
     if (messageBoardTween) messageBoardTween->PlayReverse();
 }
 
+void TutorialController::showFor(const std::string& msg) {
+    showOnBoard(msg);
+    stopTask(hider_);
+    hider_ = startTask(messageHider());
+}
+
 void TutorialController::showOnBoard(const std::string& msg) {
     if (lblMessage) lblMessage->setText(msg);
     if (messageBoardTween) messageBoardTween->PlayForward();
@@ -167,8 +176,7 @@ void TutorialController::showOnBoard(const std::string& msg) {
 
 Task TutorialController::msgJob(std::string msg, float delay) {
     co_await waitSeconds(delay);
-    showOnBoard(msg);
-    startTask(messageHider());
+    showFor(msg);
 }
 
 Task TutorialController::messageHider() {

@@ -38,7 +38,7 @@ public:
     void OnPlayerExit(GameObject* self, Collider* collider);
     void showMessage(std::string msg, float delay);
     void hideMessagePanel();
-    void hideHand() {}
+    void hideHand();
 
     // Subscribes to every zone under `root` (idempotent).
     void connectZones(GameObject* root);
@@ -48,8 +48,12 @@ public:
 private:
     Task msgJob(std::string msg, float delay);
     Task messageHider();
+    // Shows a message and (re)starts its hiding: each message stays its full time, also one that
+    // replaces another.
+    void showFor(const std::string& msg);
     void showOnBoard(const std::string& msg);
     GameObject* connectedRoot_ = nullptr;
+    TaskHandle hider_;
 };
 
 } // namespace canopy

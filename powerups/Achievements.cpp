@@ -1,17 +1,20 @@
 #include "powerups/Achievements.h"
 
 #include <charconv>
+#include <climits>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioSource.h"
+#include "platform/base/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
 #include "platform/tween/PanelTween.h"
 #include "platform/ui/Text.h"
+#include "powerups/PowerupController.h"
 #include "presentation/AudioController.h"
 #include "presentation/RunControl.h"
 #include "runner/Controller.h"
@@ -44,6 +47,7 @@ CANOPY_REGISTER(Achievements, Component) {
     t.field("music", &Achievements::music);
     t.field("highScoreHudPanel", &Achievements::highScoreHudPanel);
     t.field("highScoreHudText", &Achievements::highScoreHudText);
+    t.field("lblEndScreenScore", &Achievements::lblEndScreenScore);
     t.field("highScoreHudTween", &Achievements::highScoreHudTween);
     t.field("hudScoreUpdateDelay", &Achievements::hudScoreUpdateDelay);
     t.field("gascrr", &Achievements::gascrr);
@@ -80,6 +84,20 @@ int countedSoFar(int value, int counter, int duration) {
     return duration > 0 ? int(static_cast<long long>(value) * counter / duration) : value;
 }
 
+// Totals stop at the largest value a stored integer holds instead of wrapping round to negative.
+int saturated(long long v) {
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v);
+}
+int plus(int a, long long b) { return saturated(static_cast<long long>(a) + b); }
+
+// A stored total or high score below zero is no one's progress (a damaged or edited save).
+int storedCount(const Store& store, const char* key) {
+    const int v = store.getInt(key, 0);
+    if (v >= 0) return v;
+    logLine("Achievements: the stored ", key, " is ", v, "; it is read as 0");
+    return 0;
+}
+
 } // namespace
 
 void Achievements::awake() { instance = this; }
@@ -107,9 +125,9 @@ void Achievements::Reset() {
     currentCoins = 0;
     currentScore = 0;
     Store& store = Store::get();
-    totalCoins = store.getInt("totalCoins", 0);
-    totalScore = store.getInt("totalScore", 0);
-    highScore = store.getInt("highscore", 0);
+    totalCoins = storedCount(store, "totalCoins");
+    totalScore = storedCount(store, "totalScore");
+    highScore = storedCount(store, "highscore");
     if (highScore <= 0) store.setInt("highscore", minimumHighScore);
     show(lblMainMenuTotalCoins, totalCoins);
     show(lblMainMenuTotalScore, totalScore);
@@ -118,14 +136,18 @@ void Achievements::Reset() {
     show(lblScorePanelTotalScore, totalScore);
     highScoreOpenPanelTrig = false;
     highScoreRecordedPanelTrig = false;
+    banked_ = false;
+    // A new run earns its first point after its own first running time, not on what was left over
+    // from the run before (a runner that settles by a hair in its first step counts as running).
+    hudTimeEplased = 0.f;
 }
 
 void Achievements::increasePoints(int point) {
-    if (!scoresLock) currentCoins += point;
+    if (!scoresLock) currentCoins = plus(currentCoins, point);
 }
 
 void Achievements::increaseScore(int score) {
-    if (!scoresLock) currentScore += score;
+    if (!scoresLock) currentScore = plus(currentScore, score);
 }
 
 void Achievements::fixedUpdate() {
@@ -136,7 +158,7 @@ void Achievements::updateHud() {
     const Controller* runner = Controller::instance;
     if (runner && runner->playerIsRunning && hudTimeEplased > hudScoreUpdateDelay) {
         hudTimeEplased = 0.f;
-        if (!scoresLock) ++currentScore;
+        if (!scoresLock) currentScore = plus(currentScore, 1);
     } else {
         hudTimeEplased += Time::fixedDeltaTime();
     }
@@ -164,11 +186,21 @@ void Achievements::updateHud() {
 }
 
 void Achievements::saveScores() {
+    // Coins still owed to the run (an award under way, coins in the magnet's pull) are paid in first:
+    // the end screen counts up the run's figures, and they must be the ones stored.
+    if (PowerupController* pc = PowerupController::instance) pc->settleRewards();
     Store& store = Store::get();
-    const int banked = currentScore + currentCoins * bonusCoins;
-    store.setInt("totalCoins", currentCoins + totalCoins);
-    store.setInt("totalScore", totalScore + banked);
+    const int banked = plus(currentScore, static_cast<long long>(currentCoins) * bonusCoins);
+    store.setInt("totalCoins", plus(totalCoins, currentCoins));
+    store.setInt("totalScore", plus(totalScore, banked));
     if (highScoreRecordedPanelTrig) store.setInt("highscore", banked);
+    banked_ = true;
+    bankedScore_ = banked;
+    // The end screens show the figures stored from their first frame: the high-score screen the run's
+    // score and the best, both with the coin bonus, the villain-cheer screen the run's score.
+    setHighScoreLabel();
+    updateHighScorePanelScore();
+    show(lblEndScreenScore, banked);
     if (Trace::enabled()) Trace::emit({{"event", "bank"},
                  {"coins", store.getInt("totalCoins", 0)},
                  {"score", store.getInt("totalScore", 0)},
@@ -194,7 +226,10 @@ void Achievements::startCountDownScore() {
     scoring = startTask(countScore());
 }
 
+// Also the count-up still waiting for its start: a new run begun within the 3 s must not have the
+// old run's count-up run over it (it would move the new run's figures and bank them twice).
 void Achievements::cancelCountScore() {
+    cancelInvoke("startCountDownScore");
     if (scoring) stopTask(scoring);
 }
 
@@ -209,7 +244,7 @@ bool Achievements::isHighScoreRecorded() const {
     return currentScore > stored;
 }
 
-void Achievements::setHighScoreLabel() { show(highScoreHudText, currentScore); }
+void Achievements::setHighScoreLabel() { show(highScoreHudText, runScore()); }
 
 void Achievements::updateHighScorePanelScore() { show(lblHighScorePanelScore, Store::get().getInt("highscore", 0)); }
 
@@ -238,9 +273,9 @@ Task Achievements::countScore() {
     while (pointsCounter <= pointsCounterDuration) {
         if (music == 1) co_return;
         const int d = countedSoFar(currentCoins, pointsCounter, pointsCounterDuration);
-        currentScore = storedScore + bonusCoins * d;
+        currentScore = plus(storedScore, static_cast<long long>(bonusCoins) * d);
         show(lblScorePanelCollectedCoins, currentCoins - d);
-        totalCoins = storedtotalCoins + d;
+        totalCoins = plus(storedtotalCoins, d);
         show(lblScorePanelTotalCoins, totalCoins);
         countCue(pitchTrigger, pointsCounter, pointsCounterDuration);
         ++pointsCounter;
@@ -255,7 +290,7 @@ Task Achievements::countScore() {
         if (music == 1) co_return;
         const int d = countedSoFar(currentScore, scoresCounter, scoreCounterDuration);
         show(lblScorePanelCollectedScore, currentScore - d);
-        totalScore = storedTotalScore + d;
+        totalScore = plus(storedTotalScore, d);
         show(lblScorePanelTotalScore, totalScore);
         countCue(pitchTrigger, scoresCounter, scoreCounterDuration);
         ++scoresCounter;

@@ -7,7 +7,9 @@
 // score and marks the high score beaten when it is passed. At the end of a run the game-over list
 // banks the run (`saveScores`) and then starts the count-up (`coundDownScore`): 3 s later the
 // collected coins turn into score on the score panel while the totals climb to what was banked, one
-// physics step at a time. `scoresLock` stops coins and score from growing (the tutorial clears it).
+// physics step at a time; a new run cancels it, also while it still waits for its start. Banking
+// first settles the coins still owed to the run (PowerupController::settleRewards). `scoresLock`
+// stops coins and score from growing (the tutorial clears it).
 //
 // Persisted keys: "totalCoins", "totalScore", "highscore" (read at every reset; the high score is
 // seeded with `minimumHighScore` when none is stored) and "audio" (how the count-up ends).
@@ -58,6 +60,8 @@ public:
     int music = 0;
     GameObject* highScoreHudPanel = nullptr;
     Text* highScoreHudText = nullptr;
+    // The run's score (as banked, with the coin bonus) on the villain-cheer screen.
+    Text* lblEndScreenScore = nullptr;
     PanelTween* highScoreHudTween = nullptr;
     float hudTimeEplased = 0.f;
     float hudScoreUpdateDelay = 0.05f;
@@ -89,10 +93,15 @@ public:
     // Coins paid by a reward (letters, fruits): counted whatever `scoresLock` says.
     void addRewardCoins(int coins) { currentCoins += coins; }
 
+    // The run's score as banked (with the coin bonus); the run's score so far until it is banked.
+    int runScore() const { return banked_ ? bankedScore_ : currentScore; }
+
     // The frame line's "coins" and "score".
     static void traceFields(nlohmann::ordered_json& frame);
 
 private:
+    bool banked_ = false;
+    int bankedScore_ = 0;
     Task countScore();
     void countCue(int& pitchTrigger, int counter, int duration);
     // Written only when the figure changed, so an unchanged label is not rebuilt.

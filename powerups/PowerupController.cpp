@@ -91,6 +91,8 @@ void PowerupController::awake() {
     }
     initWords();
     tracksScratch_.reserve(64);
+    awards_.reserve(8);
+    flights_.reserve(64);
 }
 
 void PowerupController::onDestroy() {
@@ -213,25 +215,70 @@ Task PowerupController::hideTweenPanelTask(PanelTween* tween) {
     tween->PlayReverse();
 }
 
-void PowerupController::addCoinsOnGui(int coinsTotal, float delay) { startTask(addCoinsOnGuiTask(coinsTotal, delay)); }
+namespace {
 
-// The payments are worked in single precision in the order written: `time` passes 1 only after 21
-// steps (20 additions of 0.05 give 1.0000001), so a reward arrives as 20 payments within a second.
-Task PowerupController::addCoinsOnGuiTask(int coinsTotal, float delay) {
-    co_await waitSeconds(delay);
-    const float duration = 1.f;
+// The payments of a coin award, worked in single precision in the order written: `time` passes 1
+// only after 21 steps (20 additions of 0.05 give 1.0000001), so a reward arrives as 20 payments
+// within a second. `pay(coins, time)` is called for every step, with 0 coins for the first.
+template <class Pay>
+bool awardStep(int coinsTotal, float& time, float& counter, Pay&& pay) {
+    constexpr float duration = 1.f;
+    int coins = 0;
+    if (counter != 0.f) {
+        const float a = float(coinsTotal) / duration * time / counter;
+        if (a > 0.f) coins = int(std::nearbyint(a));
+    }
+    pay(coins, 1.f + 0.3f / duration * time);
+    if (time >= duration) return false;
+    time += 0.05f;
+    counter += 1.f;
+    return true;
+}
+
+int awardTotal(int coinsTotal) {
     float time = 0.f, counter = 0.f;
-    for (;;) {
-        if (counter != 0.f) {
-            const float a = float(coinsTotal) / duration * time / counter;
-            if (a > 0.f)
-                if (Achievements* ach = Achievements::instance) ach->addRewardCoins(int(std::nearbyint(a)));
+    long long total = 0;
+    while (awardStep(coinsTotal, time, counter, [&](int coins, float) { total += coins; })) {}
+    return int(std::clamp<long long>(total, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void PowerupController::addCoinsOnGui(int coinsTotal, float delay) {
+    const size_t i = freeSlot(awards_);
+    awards_[i] = Award{{}, awardTotal(coinsTotal), true};
+    const TaskHandle h = startTask(addCoinsOnGuiTask(coinsTotal, delay, i));
+    if (awards_[i].live) awards_[i].task = h;
+}
+
+Task PowerupController::addCoinsOnGuiTask(int coinsTotal, float delay, size_t award) {
+    co_await waitSeconds(delay);
+    float time = 0.f, counter = 0.f;
+    const auto pay = [&](int coins, float pitch) {
+        if (coins > 0) {
+            if (Achievements* ach = Achievements::instance) ach->addRewardCoins(coins);
+            awards_[award].owed -= coins;
         }
-        playSoundPitched("PowerupDefault", 1.f + 0.3f / duration * time);
-        if (time >= duration) break;
-        time += 0.05f;
-        counter += 1.f;
-        co_await waitSeconds(0.05f);
+        playSoundPitched("PowerupDefault", pitch);
+    };
+    while (awardStep(coinsTotal, time, counter, pay)) co_await waitSeconds(0.05f);
+    awards_[award].live = false;
+}
+
+void PowerupController::settleRewards() {
+    Achievements* ach = Achievements::instance;
+    for (Award& a : awards_) {
+        if (!a.live) continue;
+        stopTask(a.task);
+        a.live = false;
+        if (a.owed > 0 && ach) ach->addRewardCoins(a.owed);
+        a.owed = 0;
+    }
+    for (Flight& f : flights_) {
+        if (!f.live) continue;
+        stopTask(f.task);
+        f.live = false;
+        collectCaught(f.coin);
     }
 }
 

@@ -86,6 +86,10 @@ public:
     void hideTweenPanel(PanelTween* tween);
     void addCoinsOnGui(int coinsTotal, float delay);
     void addAchievementPoints(std::string message, int points);
+    // Pays into the run at once what it is still owed: the coin awards not yet paid out (a word or a
+    // basket completed shortly before the end) and the coins the magnet is still pulling in. Banking
+    // calls it first, so what the end screen counts up is what the store keeps.
+    void settleRewards();
 
     void peakPowerUp(int kind) override { peakPowerUp(powerUpTypes(kind)); }
     bool isPowerUpCanSpawn(int kind) override { return isPowerUpCanSpawn(powerUpTypes(kind)); }
@@ -119,9 +123,9 @@ public:
 private:
     Task showMessageTask(std::string message, float delayInSeconds);
     Task hideTweenPanelTask(PanelTween* tween);
-    Task addCoinsOnGuiTask(int coinsTotal, float delay);
+    Task addCoinsOnGuiTask(int coinsTotal, float delay, size_t award);
     Task hadleVacuumPowerUp();
-    Task Vacuum(Coin* coin);
+    Task Vacuum(Coin* coin, size_t flight);
     void endVacuum(PowerUp* record);
     void clearTrackObjects(bool powerUpsGroup, ObjectType type);
     void requestPickupEffect();
@@ -133,6 +137,28 @@ private:
     static unsigned modelChanges();
 
     std::vector<GameObject*> tracksScratch_;
+    // The coin awards and magnet flights under way, so that the end of a run can settle them; slots
+    // are reused once their task has ended.
+    struct Award {
+        TaskHandle task;
+        int owed = 0; // coins still to be paid
+        bool live = false;
+    };
+    struct Flight {
+        TaskHandle task;
+        Coin* coin = nullptr;
+        bool live = false;
+    };
+    std::vector<Award> awards_;
+    std::vector<Flight> flights_;
+    template <class Slot>
+    static size_t freeSlot(std::vector<Slot>& slots) {
+        for (size_t i = 0; i < slots.size(); ++i)
+            if (!slots[i].live) return i;
+        slots.emplace_back();
+        return slots.size() - 1;
+    }
+    void collectCaught(Coin* coin);
     unsigned vacuumModel_ = 0; // modelChanges() when powerupVacuum was last set
 };
 

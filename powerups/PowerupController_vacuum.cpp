@@ -16,6 +16,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/anim/HumanoidRig.h"
 #include "platform/core/Scene.h"
 #include "platform/core/WorldOrigin.h"
 #include "platform/physics/Collider.h"
@@ -168,18 +169,37 @@ void PowerupController::onCoinEnter(Collider* collider) {
     const bool coinUp = coinObject->transform().position().y >= kSkyLevel;
     if (runnerUp != coinUp) return;
     collider->setEnabled(false);
-    startTask(Vacuum(coin));
+    const size_t i = freeSlot(flights_);
+    flights_[i] = Flight{{}, coin, true};
+    const TaskHandle h = startTask(Vacuum(coin, i));
+    if (flights_[i].live) flights_[i].task = h;
+}
+
+void PowerupController::collectCaught(Coin* coin) {
+    GameObject* coinObject = coin->gameObject();
+    Collider* trigger = nullptr;
+    if (GameObject* t = coinObject->find("trigger")) trigger = t->getComponent<Collider>();
+    GameObject* vacuum = vacuumOnModel();
+    if (vacuum && coinObject->activeInHierarchy()) {
+        GameObject* magnetPos = vacuum->find("magnetPos");
+        coinObject->transform().setPosition((magnetPos ? magnetPos : vacuum)->transform().position());
+        coin->pickUp();
+    }
+    // The pooled coin will be laid again: its trigger must catch the runner then. It now lies at the
+    // pool's parking place, far from everything.
+    if (trigger) trigger->setEnabled(true);
 }
 
 // The coin accelerates towards "magnetPos" (t squared) and follows it as the runner moves. Its start
 // is kept as an absolute z, so a shift of the world's origin during the flight moves it too.
-Task PowerupController::Vacuum(Coin* coin) {
+Task PowerupController::Vacuum(Coin* coin, size_t flight) {
     GameObject* coinObject = coin->gameObject();
     Collider* trigger = nullptr;
     if (GameObject* t = coinObject->find("trigger")) trigger = t->getComponent<Collider>();
     GameObject* vacuum = vacuumOnModel();
     if (!vacuum) {
         co_await nextFrame();
+        flights_[flight].live = false;
         co_return;
     }
     GameObject* magnetPos = vacuum->find("magnetPos");
@@ -197,6 +217,7 @@ Task PowerupController::Vacuum(Coin* coin) {
         // freed at the end of that frame: a flight begun before ends there, its coin not collected.
         if (modelChanges() != model) {
             if (trigger) trigger->setEnabled(true);
+            flights_[flight].live = false;
             co_return;
         }
         const float elapsed = float(Time::timeAsDouble() - t0);
@@ -204,6 +225,7 @@ Task PowerupController::Vacuum(Coin* coin) {
         // A coin taken back to its pool meanwhile (its piece recycled) is not collected either.
         if (!coinObject->activeInHierarchy()) {
             if (trigger) trigger->setEnabled(true);
+            flights_[flight].live = false;
             co_return;
         }
         const float t = elapsed / T;
@@ -211,16 +233,14 @@ Task PowerupController::Vacuum(Coin* coin) {
         coinObject->transform().setPosition(glm::mix(from, target->transform().position(), t * t));
         co_await nextFrame();
     }
-    coinObject->transform().setPosition(target->transform().position());
-    coin->pickUp();
-    // The pooled coin will be laid again: its trigger must catch the runner then. It now lies at the
-    // pool's parking place, far from everything.
-    if (trigger) trigger->setEnabled(true);
+    flights_[flight].live = false;
+    collectCaught(coin);
 }
 
 void PowerupController::dobombcollected() {
     tracePowerup(powerUpTypes::Bomb, true);
-    if (GameObject* fx = player ? player->find("playerController/Root/Spine/Spine1/spiral2") : nullptr)
+    GameObject* model = player ? player->find("playerController") : nullptr;
+    if (GameObject* fx = model ? model->find(humanoid::BombHalo) : nullptr)
         fx->setActive(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/anim/HumanoidRig.h"
 #include "platform/store/Store.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Text.h"
@@ -104,7 +105,8 @@ void deyterolepta::endSkyPhase() {
     if (lightt) lightt->setActive(true);
     if (pc && pc->cam) pc->cam->transform().setPosition(pc->arxxcam);
     GameObject* player = c ? c->player : (pc ? pc->player : nullptr);
-    if (GameObject* shield = player ? player->find("playerController/mixamorig:Hips/mixamorig:Spine/Car/spiral2") : nullptr)
+    GameObject* model = player ? player->find("playerController") : nullptr;
+    if (GameObject* shield = model ? model->find(humanoid::Shield) : nullptr)
         shield->setActive(true);
     PowerupController::tracePowerup(powerUpTypes::Bomb1, false);
     onFinished.invoke();

@@ -1,11 +1,15 @@
 #include "presentation/CameraController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
 #include "platform/base/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
@@ -21,6 +25,9 @@ CANOPY_REGISTER(CameraController, Component) {
     t.field("height", &CameraController::height);
     t.field("rotationX", &CameraController::rotationX);
     t.field("heightSmoothLag", &CameraController::heightSmoothLag);
+    t.field("speedWidening", &CameraController::speedWidening);
+    t.field("airborneLeeway", &CameraController::airborneLeeway);
+    t.field("shakeJolt", &CameraController::shakeJolt);
     t.op("Cut", &CameraController::Cut);
     t.op("doCut", &CameraController::doCut);
     t.op("Reset", &CameraController::Reset);
@@ -56,12 +63,62 @@ void CameraController::Apply() {
     Transform& cam = cameraTransform->transform();
     const float currentHeight = cam.position().y;
     const bool airborne = playerController && playerController->runnerAirborne();
-    targetHeight = airborne ? currentHeight : c.y + height;
+    const float framing = framingFactor();
+    if (!airborne) groundCentreY_ = c.y;
+    targetHeight = airborne ? airborneHeight(currentHeight, c) : c.y + height * framing;
     const float lag = cutPending_ ? 0.001f : heightSmoothLag;
     cutPending_ = false;
     const float y = smoothDamp(currentHeight, targetHeight, heightVelocity, lag, Time::deltaTime());
-    cam.setPosition(glm::vec3(c.x + shake.x, y, c.z - distance + shake.z));
+    cam.setPosition(glm::vec3(c.x + shake.x, y, c.z - distance * framing + shake.z));
     cam.setRotation(glm::angleAxis(glm::radians(rotationX), glm::vec3(1.f, 0.f, 0.f)));
+    followSpeed(c);
+    showShake();
+}
+
+// In the air the camera holds its height, unless the runner flies so far above the height it left
+// (off a ramp) that it would leave the top of the frame: then the held height rises with it, never
+// falls, through the same smoothing.
+float CameraController::airborneHeight(float currentHeight, const glm::vec3& centre) const {
+    const float over = centre.y - groundCentreY_ - airborneLeeway;
+    if (over <= 0.f) return currentHeight;
+    return std::max(currentHeight, groundCentreY_ + height * framingFactor() + over);
+}
+
+void CameraController::followSpeed(const glm::vec3& centre) {
+    const float dt = Time::deltaTime();
+    if (dt > 0.f) {
+        const float v = haveLastZ_ ? (centre.z - lastZ_) / dt : 0.f;
+        // A new run, a teleport or the world moved back to the origin is not speed.
+        if (haveLastZ_ && v >= 0.f && v < 200.f) speed_ += (v - speed_) * std::min(1.f, dt / 0.6f);
+    }
+    lastZ_ = centre.z;
+    haveLastZ_ = true;
+    Camera* camera = cameraTransform->getComponent<Camera>();
+    if (!camera) return;
+    const float span = std::max(wideningAtSpeed - wideningFromSpeed, 1e-3f);
+    camera->fieldOfViewBoost = speedWidening * std::clamp((speed_ - wideningFromSpeed) / span, 0.f, 1.f);
+}
+
+// The timed shake's offset wanders smoothly, which reads as a drift, not a jolt; the drawn view adds
+// a quick sideways swing that dies away with it.
+void CameraController::showShake() {
+    Camera* camera = cameraTransform->getComponent<Camera>();
+    if (!camera) return;
+    const double age = shakeStarted_ < 0.0 ? 1e9 : Time::timeAsDouble() - shakeStarted_;
+    const float left = 1.f - float(age / 0.3);
+    if (left <= 0.f) {
+        camera->viewOffset = glm::vec3(0.f);
+        return;
+    }
+    const float swing = std::sin(float(age) * shakeJoltHz * 6.2831853f);
+    camera->viewOffset = glm::vec3(shakeJolt * left * swing, 0.f, 0.f);
+}
+
+float CameraController::framingFactor() const {
+    const Camera* camera = cameraTransform ? cameraTransform->getComponent<Camera>() : nullptr;
+    if (!camera || Input::screenHeight() < 1) return 1.f;
+    const float aspect = float(Input::screenWidth()) / float(Input::screenHeight());
+    return landscapeFraming(aspect, camera->fieldOfView, distance, height, rotationX);
 }
 
 void CameraController::Cut() { cutPending_ = true; }
@@ -84,6 +141,7 @@ Task shakeTask(CameraController* self) {
 
 void CameraController::Shake() {
     diff = glm::vec3(0.f);
+    shakeStarted_ = Time::timeAsDouble();
     startTask(shakeTask(this));
 }
 

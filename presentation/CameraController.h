@@ -2,6 +2,12 @@
 // Keeps the game camera behind the runner: level with its lane at once, a fixed distance behind,
 // a smoothed height that holds still while the runner is in the air, a fixed pitch, and a shake offset
 // for stumbles.
+//
+// Three touches of feel on top, each in a function of its own: the field of view widens a little with
+// the runner's speed (followSpeed); a flight far higher than a jump (off a ramp) lets the held height
+// rise, with the same smoothing, to keep the runner in the frame (airborneHeight); and a stumble's
+// shake shows as a quick sideways jolt of the drawn view (showShake). The widening and the jolt change
+// only what is drawn (Camera::fieldOfViewBoost, Camera::viewOffset), never the camera's placement.
 #include <glm/vec3.hpp>
 
 #include "platform/core/Component.h"
@@ -12,6 +18,15 @@ class CharacterMover;
 class RunnerView;
 
 enum class DuckState { duckStart = 0, duckOver = 1 };
+
+// Framing by the window's shape. In a window wider than tall a camera at the portrait distance sees
+// far more than the track across, and the three lanes shrink to a strip down the middle. This gives
+// the factor (at most 1) by which the camera's distance and height behind the runner are brought in
+// so that the lanes (kFramedLanesWidth across) fill kFramedLanesShare of the width at the runner's
+// depth; portrait windows, where they fill more already, keep 1.
+inline constexpr float kFramedLanesWidth = 18.f; // three lanes of 6
+inline constexpr float kFramedLanesShare = 0.55f;
+float landscapeFraming(float aspect, float verticalFovDegrees, float distance, float height, float pitchDegrees);
 
 class CameraController : public Component {
     CANOPY_COMPONENT(CameraController)
@@ -30,6 +45,14 @@ public:
     float targetHeight = 100000.f;
     glm::vec3 shake{0.f};
     glm::vec3 diff{0.f};
+    // Degrees added to the field of view at top speed, and the speeds the widening runs between.
+    float speedWidening = 4.f;
+    float wideningFromSpeed = 38.f, wideningAtSpeed = 65.f;
+    // How far above the height it left the runner may fly before the held height starts to rise: more
+    // than a jump reaches, so a plain jump never moves the camera.
+    float airborneLeeway = 6.f;
+    // The sideways jolt of a stumble's shake at its start, in units, and how fast it swings.
+    float shakeJolt = 0.55f, shakeJoltHz = 13.f;
 
     void start() override;
     void update() override { Apply(); }
@@ -42,9 +65,23 @@ public:
     void ShakeIntensity(float intensity);
     void duckCamera(DuckState state);
     glm::vec3 GetCenterOffset() const { return centerOffset; }
+    // landscapeFraming for this camera and window (1 in portrait).
+    float framingFactor() const;
+
+    // The smoothed forward speed of the target, as the widening reads it.
+    float followedSpeed() const { return speed_; }
 
 private:
+    float airborneHeight(float currentHeight, const glm::vec3& centre) const;
+    void followSpeed(const glm::vec3& centre);
+    void showShake();
+
     bool cutPending_ = false;
+    float groundCentreY_ = 0.f; // the centre's height when the runner last stood on something
+    float speed_ = 0.f;
+    float lastZ_ = 0.f;
+    bool haveLastZ_ = false;
+    double shakeStarted_ = -1.0;
 };
 
 // Pushes its own object forward at a constant rate every physics step.

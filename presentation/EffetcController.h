@@ -10,6 +10,9 @@
 // must not happen from inside a task of its own.
 #include <string>
 
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
 #include "platform/core/Component.h"
 
 namespace canopy {
@@ -31,6 +34,11 @@ public:
     // Ends the effect now (destroyed, or parked in its pool).
     void finish();
 
+    // A short trail of sparkles from `from` to the place on screen (pixels, y up) of the HUD figure a
+    // pickup adds to, flying on with the camera, which moves forward at `cameraSpeed`. Nothing when
+    // there is no main camera.
+    static void trailToHud(const glm::vec3& from, glm::vec2 hudPoint, float cameraSpeed);
+
     // Set by the pool on the copies it makes: where to park, and which template the copy is of.
     void setPool(EffectPool* pool, const GameObject* source) {
         pool_ = pool;
@@ -41,8 +49,11 @@ public:
 private:
     EffectPool* pool_ = nullptr;
     const GameObject* source_ = nullptr;
+    void startTrail();
+
     double endsAt_ = 0.0;
     bool live_ = false;
+    bool trailPending_ = false;
 };
 
 } // namespace canopy

@@ -5,6 +5,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 
 namespace canopy {
 
@@ -27,7 +28,13 @@ void GroundShadow::lateUpdate() {
     const float k = 1.f - std::clamp((p.y - groundY) / fadeHeight, 0.f, 0.6f);
     transform().setPosition(glm::vec3(p.x, groundY + 0.04f, p.z));
     transform().localScale = glm::vec3(size * k, 0.01f, size * k);
-    if (mesh_) mesh_->colour.a = opacity * k;
+    // Where the renderer casts real shadows, the runner's follows its shape and the disc stays away.
+    RenderSystem& render = RenderSystem::get();
+    const bool shapes = render.drawsShadows();
+    render.setRunnerShadow(shapes ? target : nullptr, p, groundY, k, k);
+    if (mesh_) mesh_->colour.a = shapes ? 0.f : opacity * k;
 }
+
+void GroundShadow::onDisable() { RenderSystem::get().setRunnerShadow(nullptr, glm::vec3(0.f), 0.f, 1.f, 1.f); }
 
 } // namespace canopy

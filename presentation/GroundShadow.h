@@ -1,7 +1,8 @@
 #pragma once
-// A soft dark disc on the ground under a character: without shadows in the renderer it is what tells
-// the player how high a jump is and where the runner will land. It sits on the first solid surface
-// below the target and shrinks and fades as the target rises.
+// The shadow under the runner: it tells the player how high a jump is and where the runner will land.
+// It finds the first solid surface below the target and shrinks and fades as the target rises. Where
+// the renderer casts shadows it hands it that ground, and the runner's shape casts the shadow;
+// otherwise (the lowest graphics quality) a soft dark disc lies there.
 #include "platform/core/Component.h"
 #include "platform/core/Unseen.h"
 
@@ -19,6 +20,7 @@ public:
 
     void awake() override;
     void lateUpdate() override;
+    void onDisable() override;
     bool onlyDraws() const override { return true; }
 
 private:

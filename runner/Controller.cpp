@@ -1,23 +1,15 @@
-// Creation, reset, the speed curve and the physics step of the runner. Lanes and input are in
-// Controller_lanes.cpp, contacts, effects and the character set-up in Controller_contacts.cpp.
+// The runner component: registration, creation, the frame and physics steps, and the trace fields.
 #include "runner/Controller.h"
 
-#include <cmath>
-
-#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
-#include "platform/base/Log.h"
-#include "platform/base/MathUtil.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/core/WorldOrigin.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
-#include "platform/physics/Collider.h"
-#include "platform/time/Time.h"
-#include "presentation/AudioController.h"
-#include "presentation/RunControl.h"
+#include "platform/render/Light.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/CriticalModeController.h"
 
@@ -25,6 +17,7 @@ namespace canopy {
 
 CANOPY_REGISTER(Controller, Component) {
     Trace::addFrameFields(&Controller::traceFields);
+    // Motion.
     t.field("player", &Controller::player);
     t.field("characterController", &Controller::characterController);
     t.field("characterCollider", &Controller::characterCollider);
@@ -53,16 +46,14 @@ CANOPY_REGISTER(Controller, Component) {
     t.field("playerZCheck", &Controller::playerZCheck);
     t.field("playerIsRunning", &Controller::playerIsRunning);
 
+    // Lanes.
     t.field("trackIndex", &Controller::trackIndex);
     t.field("trackIndexTarget", &Controller::trackIndexTarget);
     t.field("trackIndexPosition", &Controller::trackIndexPosition);
-    t.field("trackMovement", &Controller::trackMovement);
-    t.field("trackMovementNext", &Controller::trackMovementNext);
     t.field("trackMovementLast", &Controller::trackMovementLast);
     t.field("characterRotation", &Controller::characterRotation);
     t.field("characterAngle", &Controller::characterAngle);
     t.field("laneChangeTime", &Controller::laneChangeTime);
-    t.field("changeLaneTrig", &Controller::changeLaneTrig);
 
     t.op("Reset", &Controller::Reset);
     t.op("UpdateAcceleration", &Controller::UpdateAcceleration);
@@ -86,6 +77,8 @@ CANOPY_REGISTER(Controller, Component) {
     t.op("checkoff", &Controller::checkoff);
     t.op("doAnEffect", &Controller::doAnEffect);
     t.op("setCharacter", &Controller::setCharacter);
+
+    // The run start.
     t.field("tex", &Controller::tex);
     t.field("timee", &Controller::timee);
     t.field("cageopener", &Controller::cageopener);
@@ -94,33 +87,45 @@ CANOPY_REGISTER(Controller, Component) {
     t.op("scaleup1", &Controller::scaleup1);
     t.op("scaledown1", &Controller::scaledown1);
     t.op("doPlayerRun", &Controller::doPlayerRun);
-    registerContacts(t);
+
+    // Contacts.
+    t.field("hitXOffset", &Controller::hitXOffset);
+    t.field("hitMinOffset", &Controller::hitMinOffset);
+    t.field("hitMaxOffset", &Controller::hitMaxOffset);
+    t.field("hitZOffset", &Controller::hitZOffset);
+    t.field("obstacleCornerOffset", &Controller::obstacleCornerOffset);
+    t.field("tutorialLastZ", &Controller::tutorialLastZ);
+    t.field("disableStumpleOnTrackBorders", &Controller::disableStumpleOnTrackBorders);
+    t.field("onStumple", &Controller::onStumple);
+    t.field("onGameOver", &Controller::onGameOver);
+
+    // Effects and the character.
+    t.field("effetcs", &Controller::effetcs);
+    t.field("playerRuntimeAnimController", &Controller::playerRuntimeAnimController);
+    t.field("lights", &Controller::lights);
+    t.field("exampleInt", &Controller::exampleInt);
+    t.field("exampleInt2", &Controller::exampleInt2);
+    t.field("times", &Controller::times);
+    t.op("doGameOver", &Controller::doGameOver);
+    t.op("doAnCameraEffect", &Controller::doAnCameraEffect);
+    t.op("tweenOnUpdateCallBack", &Controller::tweenOnUpdateCallBack);
+    t.op("rescale", &Controller::rescale);
+    t.op("endStumble", &Controller::endStumble);
 }
+
+Controller::Controller()
+    : RunnerMotion(*this, *this, services_),
+      RunnerLanes(*this, *this),
+      RunnerInput(*this, *this),
+      RunnerContacts(*this, *this, *this, *this, services_, [this] { Reset(); }),
+      RunnerEffects(*this, *this, *this, services_),
+      RunStart(*this, *this) {}
 
 void Controller::awake() {
     instance = this;
-
-    Scene& scene = *gameObject()->scene();
-    player = scene.find("Player");
-    if (player) {
-        characterController = player->getComponent<CharacterMover>();
-        if (!characterController)
-            logLine("Controller: \"", objectPath(player), "\" has no CharacterMover; the runner will not move");
-    } else {
-        logLine("Controller: no active scene object \"Player\"; the runner will not move");
-    }
-
-    if (GameObject* model = scene.find("playerController")) {
-        characterCollider = model->getComponent<CapsuleCollider>();
-        playerAnimator = model->getComponent<Animator>();
-        if (!characterCollider)
-            logLine("Controller: \"", objectPath(model), "\" has no CapsuleCollider; the runner will not sense contacts");
-    } else {
-        logLine("Controller: no active scene object \"playerController\"; the runner has no model");
-    }
-
-    effetcsRoot = scene.find("EffetcsRoot");
-
+    RunnerContacts::listen(this);
+    findRunner();
+    effetcsRoot = gameObject()->scene()->find("EffetcsRoot");
     if (characterCollider) subscribeTrigger(characterCollider->gameObject()->getComponent<ColliderTrigger>());
 
     Reset();
@@ -130,50 +135,21 @@ void Controller::awake() {
 
 void Controller::onDestroy() {
     // The relay may already be gone (scene teardown frees objects one root at a time); its handlers
-    // check `instance` before they reach this component, so nothing dangling is ever called.
+    // check that these contacts still listen before they reach this component.
     if (instance == this) instance = nullptr;
+    RunnerContacts::stopListening(this);
 }
 
-void Controller::subscribeTrigger(ColliderTrigger* trigger) {
-    characterColliderTrigger = trigger;
-    if (!trigger) return;
-    trigger->OnEnter.remove(this);
-    trigger->OnExit.remove(this);
-    trigger->OnEnter.add(this, [self = this](Collider* c) {
-        if (instance == self) self->OnCharacterColliderEnterTrigger(c);
-    });
-    trigger->OnExit.add(this, [self = this](Collider* c) {
-        if (instance == self) self->OnCharacterColliderExit(c);
-    });
+bool Controller::chased() const {
+    const CriticalModeController* cm = CriticalModeController::instance;
+    return cm && cm->currentState == CriticalModeState::onEnter;
 }
 
-// Vertical speed, the falling flag and the lane-change state carry over on purpose: a reset only
-// puts the runner back at the start of the course. It does stand the runner up: a run that ended
-// in a roll (whose end never came, outside play) would otherwise run the whole next run rolled.
 void Controller::Reset() {
     applySelectedCharacter();
-    playerX = 0.f;
-    playerZ = 0.f;
-    WorldOrigin::recentre(); // the course starts again at z = 0
-    if (player) player->transform().setPosition(glm::vec3(0.f));
-    settleOnGround();
-    startTime = Time::time();
-    offSince_ = isActiveAndEnabled() ? -1.f : Time::time(); // a run reset while off starts when it is back
-    countdownHeld_ = nullptr;
-    timeEplased = 0.f;
-    undecidedTime_ = 0.f;
-    currentLevelSpeed = Accelerate(0.f);
-    trackSpacing = laneWidth;
-    trackIndex = 0;
-    trackIndexTarget = 0;
-    trackIndexPosition = 0.f;
-    if (isRolling) {
-        stopTask(rollEnd_);
-        setCapsule(standingCapsule);
-    }
-    isRolling = false;
-    isJumping = false;
-    isGameOver = false;
+    resetMotion();
+    resetLanes();
+    dropHeldStep();
 }
 
 void Controller::update() {
@@ -184,207 +160,35 @@ void Controller::update() {
 // Every collider of the scene is in the world now: the runner finds the ground it starts on.
 void Controller::start() { settleOnGround(); }
 
-// The mover learns whether it stands only from a move. Without this, a runner placed on the ground
-// took its first step as ungrounded: it "fell" at launch and "landed" a step later. The still move
-// only asks; the runner stays exactly where it was put.
-void Controller::settleOnGround() {
-    if (!characterController || !player) return;
-    const glm::vec3 at = player->transform().position();
-    (void)characterController->move(glm::vec3(0.f));
-    player->transform().setPosition(at);
+void Controller::onDisable() {
+    pauseClock();
+    holdPulse();
 }
 
-void Controller::onDisable() { offSince_ = Time::time(); }
-
 void Controller::onEnable() {
-    if (offSince_ >= 0.f) startTime += Time::time() - offSince_;
-    offSince_ = -1.f;
-    if (auto held = countdownHeld_) {
-        countdownHeld_ = nullptr;
-        (this->*held)();
-    }
+    resumeClock();
+    resumeHeldStep();
 }
 
 void Controller::fixedUpdate() {
-    ++stepsSinceFrame_;
+    countStep();
     UpdateFunction();
 }
 
-// A frame in which the runner did not advance counts as stall time; the first frame it advances
-// again shifts the start of the curve by the whole stall, so standing still never earns speed.
-// A frame without any physics step (one in six at 60 frames a second with 0.02 s steps) gave the
-// runner no chance to move: its time goes to whichever the next frame with a step turns out to be,
-// running or stall, so the curve keeps its pace in both.
-// Advancing means moving forward by more than a millimetre: the mover's collide-and-slide shifts a
-// runner that stands (a lane change during the countdown, pressing onto the ground) by less than
-// that along z, and a runner that does not move does not run.
-void Controller::UpdateAcceleration() {
-    const bool stepped = stepsSinceFrame_ > 0;
-    stepsSinceFrame_ = 0;
-    if (!stepped) {
-        undecidedTime_ += Time::deltaTime();
-        return;
-    }
-    constexpr float kStandingDrift = 1e-3f;
-    if (playerZ > playerZCheck + kStandingDrift) {
-        if (timeEplased > 0.f) {
-            startTime += timeEplased;
-            timeEplased = 0.f;
-        }
-        currentLevelSpeed = Accelerate(Time::time() - startTime);
-        playerIsRunning = true;
-    } else {
-        timeEplased += Time::deltaTime() + undecidedTime_;
-        playerIsRunning = false;
-    }
-    undecidedTime_ = 0.f;
-    playerZCheck = playerZ;
-}
-
-float Controller::Accelerate(float t) const {
-    if (t >= speed.accelerationTime) return speed.end;
-    return speed.start + (speed.end - speed.start) * t / speed.accelerationTime;
-}
-
-float Controller::NormalizedGameSpeed() const { return currentLevelSpeed / speed.start * 0.5f; }
-
-float Controller::JumpLength() const { return currentLevelSpeed * 2.f * CalculateJumpVerticalSpeed(jumpHeight) / gravity; }
-
-float Controller::CalculateJumpVerticalSpeed(float h) const { return std::sqrt(2.f * h * gravity); }
-
-bool Controller::getTransitionFromHeight() const { return player && player->transform().position().y > 5.f; }
-
-float Controller::GetTrackX(int i) const {
-    if (i == 1) return trackSpacing;
-    if (i == -1) return -trackSpacing;
-    return 0.f;
-}
-
-// The order is fixed: forward, lateral, vertical, one move, then read the forward position back.
-void Controller::UpdateFunction() {
-    if (!player) return;
-    const float dt = Time::fixedDeltaTime();
-    const float dz = ApplyZMovement(dt);
-    const float dx = ApplyXMovement();
-    const float dy = ApplyYMovement(dt);
-    if (characterController) (void)characterController->move(glm::vec3(dx, dy, dz));
-    playerZ = player->transform().position().z;
-    villainFollow(dt);
-}
-
-float Controller::ApplyZMovement(float dt) {
-    if (!arxise) return 0.f;
-    playerZ += currentLevelSpeed * dt;
-    if (playerAnimator) playerAnimator->setSpeed(currentLevelSpeed / speed.start);
-    return playerZ - player->transform().position().z;
-}
-
-float Controller::ApplyXMovement() const { return playerX - player->transform().position().x; }
-
-// Zeroing on the ground and then applying gravity in the same step leaves a standing runner with a
-// small downward speed, which keeps the mover pressed onto the ground and its grounded flag steady.
-float Controller::ApplyYMovement(float dt) {
-    const bool grounded = characterController && characterController->isGrounded();
-    if (verticalSpeed < 0.f && grounded) {
-        verticalSpeed = 0.f;
-        if (isJumping || isFalling) {
-            isJumping = false;
-            isFalling = false;
-            if (!isRolling) {
-                playRunner("run");
-                playVillainAnimation("run");
-            }
-            doAnEffect(EffetcType::LandingPuff);
-            playSound("PlayerLand");
-        }
-    }
-    verticalSpeed -= gravity * dt;
-    if (!grounded && !isFalling && verticalSpeed < verticalFallSpeedLimit && !isRolling) isFalling = true;
-    return verticalSpeed * dt;
-}
-
-void Controller::villainFollow(float dt) {
-    if (!villainGorup) return;
-    const glm::vec3 runner = player->transform().position();
-    const glm::vec3 p = lerp(villainGorup->transform().position(), runner, 5.f * dt);
-    villainGorup->transform().setPosition(glm::vec3(p.x, p.y, runner.z - 4.f));
-}
-
-void Controller::doJump() {
-    // Late jump: just after running off an edge the runner may still take off.
-    const bool lateJumpWindow = !isJumping && verticalSpeed > verticalSpeed_jumpTolerance && verticalSpeed <= 0.f;
-    const bool grounded = characterController && characterController->isGrounded();
-    if (!grounded && !(lateJumpWindow && !getTransitionFromHeight())) return;
-    isJumping = true;
-    isFalling = false;
-    verticalSpeed = CalculateJumpVerticalSpeed(jumpHeight);
-    playSound("PlayerJump");
-    playRunner("jump");
-    playVillainAnimation("jump");
-}
-
-void Controller::doRoll() {
-    if (isRolling) return;
-    isRolling = true;
-    setCapsule(rolledCapsule);
-    // In the air a roll drives the runner down at once; from high up, very hard.
-    verticalSpeed = getTransitionFromHeight() ? -250.f : -CalculateJumpVerticalSpeed(jumpHeight);
-    playRunner("roll");
-    playVillainAnimation("roll");
-    playSound("PlayerDuck");
-    stopTask(rollEnd_);
-    rollEnd_ = startTask(rollDisabler());
-}
-
-// Outside play the roll stays in effect until the next swipe ends it.
-Task Controller::rollDisabler() {
-    co_await waitSeconds(0.8f);
-    if (RunControl::current() && RunControl::current()->isInGamePlay()) EndRoll();
-}
-
-void Controller::EndRoll() {
-    // Rise first so that growing back to full height does not sink the capsule into the ground.
-    const bool moverOn = characterController && characterController->enabled();
-    if (moverOn) (void)characterController->move(glm::vec3(0.f, 2.f, 0.f));
-    setCapsule(standingCapsule);
-    if (moverOn) (void)characterController->move(glm::vec3(0.f, -2.f, 0.f));
-    isRolling = false;
-    if (!isJumping) {
-        playRunner("run");
-        playVillainAnimation("run");
-    }
-}
-
-void Controller::playVillainAnimation(std::string animName) {
-    const CriticalModeController* cm = CriticalModeController::instance;
-    if (!cm || cm->currentState != CriticalModeState::onEnter) return;
-    if (villain1Animator) villain1Animator->play(animName);
-    if (villain2Animator) villain2Animator->play(animName);
-}
-
-void Controller::setCapsule(const CapsuleShape& shape) {
-    if (characterController) {
-        characterController->height = shape.height;
-        characterController->center = shape.center;
-    }
-    if (characterCollider) {
-        characterCollider->height = shape.height;
-        characterCollider->center = shape.center;
-    }
-}
-
-void Controller::playRunner(const char* state) {
-    if (playerAnimator) playerAnimator->play(state);
-}
-
-void Controller::playSound(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
-        audio->playSound(id, false);
-}
-
-void Controller::stopSound(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
-        audio->stopSound(id, false);
+// Where the runner is, how fast it runs, its lane and its vertical state. Nothing while there is no
+// runner or no "Player".
+void Controller::traceFields(nlohmann::ordered_json& j) {
+    const Controller* c = instance;
+    if (!c || !c->player) return;
+    const glm::vec3 p = c->player->transform().position();
+    j["pos"] = {Trace::round3(p.x), Trace::round3(p.y), Trace::round3(WorldOrigin::absoluteZ(p.z))};
+    j["speed"] = Trace::round3(c->currentLevelSpeed);
+    j["lane"] = c->trackIndex;
+    j["vy"] = Trace::round3(c->verticalSpeed);
+    j["jumping"] = c->isJumping;
+    j["falling"] = c->isFalling;
+    j["rolling"] = c->isRolling;
+    j["gameOver"] = c->isGameOver;
 }
 
 } // namespace canopy

@@ -8,7 +8,7 @@
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Image.h"
 #include "presentation/RunControl.h"
-#include "runner/Controller.h"
+#include "runner/RunnerMotion.h"
 
 namespace canopy {
 
@@ -31,6 +31,18 @@ CANOPY_REGISTER(CriticalModeController, Component) {
     t.op("scaledown", &CriticalModeController::scaledown);
     t.op("scaledownn", &CriticalModeController::scaledownn);
 }
+
+namespace {
+
+// The runner's motion on the object with the runner component.
+const RunnerMotion* runnerOn(const GameObject* o) {
+    if (!o) return nullptr;
+    for (const auto& c : o->components())
+        if (const auto* motion = dynamic_cast<const RunnerMotion*>(c.get())) return motion;
+    return nullptr;
+}
+
+} // namespace
 
 const char* criticalModeStateName(CriticalModeState s) {
     switch (s) {
@@ -63,8 +75,8 @@ void CriticalModeController::fixedUpdate() {
     if (!run || !run->isInGamePlay() || currentState != CriticalModeState::onEnter) return;
     timeEplased += Time::fixedDeltaTime();
     setFill(crmoddur > 0.f ? timeEplased / crmoddur : 1.f);
-    if (const Controller* c = controller ? controller->getComponent<Controller>() : nullptr)
-        crmoddur = (3.f - c->currentLevelSpeed / 38.f) * 2.5f;
+    if (const RunnerMotion* c = runnerOn(controller))
+        crmoddur = (3.f - c->currentLevelSpeed / RunnerTuning::startSpeed) * 2.5f;
     if (timeEplased >= crmoddur) {
         doOnExit();
         setFill(1.f);

@@ -1,7 +1,5 @@
 #include "runner/TrackContact.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/reflect/TypeInfo.h"
@@ -28,38 +26,20 @@ const TypeInfo* typeNamed(const char* name) {
     return Registry::find(name);
 }
 
-Component* componentOf(const GameObject* object, const char* typeName) {
-    if (!object) return nullptr;
-    const TypeInfo* type = typeNamed(typeName);
-    if (!type) return nullptr;
-    for (const auto& c : object->components())
-        if (c->type().isA(*type)) return c.get();
-    return nullptr;
-}
-
-// An integer or enumeration field, read through its registered save (a number makes no allocation).
-int intField(const Component* c, const char* field) {
-    const FieldInfo* f = c->type().findField(field);
-    if (!f || !f->save) return 0;
-    const nlohmann::json v = f->save(c);
-    return v.is_number_integer() ? v.get<int>() : 0;
-}
-
 } // namespace
 
-Identity identityOf(const GameObject* object) {
-    const Component* t = componentOf(object, "TrackObject");
-    if (!t) return {};
-    return {true, intField(t, "objectGroup"), intField(t, "objectType")};
-}
-
 bool call(GameObject* object, const char* typeName, const char* op) {
-    Component* c = componentOf(object, typeName);
-    if (!c) return false;
-    const OpInfo* o = c->type().findOp(op, 0);
-    if (!o) return false;
-    o->call(c, {});
-    return true;
+    if (!object) return false;
+    const TypeInfo* type = typeNamed(typeName);
+    if (!type) return false;
+    for (const auto& c : object->components()) {
+        if (!c->type().isA(*type)) continue;
+        const OpInfo* o = c->type().findOp(op, 0);
+        if (!o) return false;
+        o->call(c.get(), {});
+        return true;
+    }
+    return false;
 }
 
 } // namespace canopy::trackcontact

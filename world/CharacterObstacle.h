@@ -54,7 +54,6 @@ public:
     static void onClick(glm::vec3 pos);
     static void handleDeath();
     static void Reset();
-    static void hanlePause(bool) {}
 
     // -1 at x = -6, 1 at x = 6, the middle lane anywhere else.
     static int laneOf(float x) { return x == -6.f ? -1 : (x == 6.f ? 1 : 0); }

@@ -5,6 +5,7 @@
 #include "world/Coin.h"
 #include "world/CoinFormation.h"
 #include "world/CoinPath.h"
+#include "world/RunnerTuning.h"
 #include "world/TrackGenerator.h"
 #include "world/WorldLinks.h"
 
@@ -30,7 +31,7 @@ CoinCurve::CoinCurve() {
 
 float CoinCurve::shapeArc() {
     RunnerLink* runner = RunnerLink::current();
-    const float jumpHeight = runner ? runner->jumpHeight() : 10.f;
+    const float jumpHeight = runner ? runner->jumpHeight() : RunnerTuning::jumpHeight;
     const float L = transform().forward().z * RunnerLink::jumpLength() + 2.f;
     if (offsetObject) {
         // In the parent's coordinates: keep x and y, centre the arc on the object's z.

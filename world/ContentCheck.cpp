@@ -7,6 +7,10 @@
 #include <map>
 #include <set>
 
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
+#include "platform/base/Log.h"
+#include "platform/anim/HumanoidRig.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -113,6 +117,25 @@ std::vector<Box> pieceObstacles(const GameObject& pieceIn, const std::vector<Gam
     return boxes;
 }
 
+// The sky bonus brings the runner back where it took the bomb, standing in that lane through the
+// start countdown: a placeholder that may hold the bomb needs its lane clear ahead for the first
+// second of running at the top speed (or up to the piece's end, when that comes first). Returns how
+// far ahead of `at` the lane is clear, as far as `limit`.
+constexpr float kSkyReturnClear = 80.f;
+float laneClearAhead(const std::vector<Box>& boxes, glm::vec3 at, float limit, const RunnerMoves& m) {
+    float clear = limit;
+    for (const Box& b : boxes)
+        if (b.min.x < at.x + m.radius && b.max.x > at.x - m.radius && b.min.y < m.standingHeight && b.max.z > at.z)
+            clear = std::min(clear, std::max(b.min.z - at.z, 0.f));
+    return clear;
+}
+
+bool maySkyBomb(const TrackObject& ph, const std::vector<GameObject*>& objects) {
+    for (GameObject* t : candidatesFor(ph, objects))
+        if (t->getComponent<TrackObject>()->objectType == ObjectType::PowerupBomb1) return true;
+    return false;
+}
+
 bool hits(const std::vector<Box>& boxes, const Box& body) {
     for (const Box& b : boxes)
         if (body.min.x < b.max.x && body.max.x > b.min.x && body.min.y < b.max.y && body.max.y > b.min.y &&
@@ -130,14 +153,14 @@ struct Mover {
     }
     // Runs a move from step k in lane `lane`; returns the steps it takes, or -1 when it touches.
     int move(int kind, int k, int lane, int& toLane) const {
-        const float x = 6.f * float(lane);
+        const float x = m.laneWidth * float(lane);
         toLane = lane;
         auto at = [&](int i) { return float(k + i) * dz; };
         switch (kind) {
         case 0: // run on
             return hits(boxes, body(x, x, 0.f, m.standingHeight, at(0))) ? -1 : 1;
         case 1: { // jump
-            const float vy = std::sqrt(2.f * m.jumpHeight * m.gravity);
+            const float vy = RunnerTuning::jumpVerticalSpeed(m.jumpHeight, m.gravity);
             const int n = int(std::ceil(2.f * vy / m.gravity / m.step));
             for (int i = 0; i < n; ++i) {
                 const float t = float(i) * m.step, t1 = t + m.step;
@@ -170,6 +193,9 @@ struct Mover {
 
 float search(const std::vector<Box>& boxes, float zSize, int entryLane, const RunnerMoves& m) {
     const float dz = m.speed * m.step;
+    // Content files hold zSize to [kMinPieceLength, kMaxPieceLength]; a piece made in code is held
+    // here too, before anything is sized from it.
+    if (!(zSize > 0.f && zSize <= kMaxPieceLength) || !(dz > 0.f)) return 0.f;
     const int steps = int(std::ceil(zSize / dz));
     std::vector<char> seen(size_t(steps + 200) * 3, 0);
     std::vector<std::pair<int, int>> open{{0, entryLane}};
@@ -201,7 +227,7 @@ public:
     std::vector<std::string> lines;
 
     void problem(const std::string& file, const std::string& path, const std::string& what) {
-        lines.push_back(file + ": " + path + ": " + what);
+        lines.push_back(path.empty() ? file + ": " + what : file + ": " + path + ": " + what);
     }
 
     std::string fileOf(const GameObject* t) const {
@@ -212,36 +238,82 @@ public:
     void run(const std::string& dir) {
         Engine& engine = Engine::get();
         engine.setContentDir(dir);
+        // Controllers are read while scenes and templates load (and by the animators later); what is
+        // wrong with them is what the game logs, so the log is where the check finds it.
+        AnimatorController::clearCache();
+        std::set<std::string> animFaults;
+        const int token = Log::subscribe([&](std::string_view line) {
+            constexpr std::string_view prefix = "AnimatorController: ";
+            if (line.substr(0, prefix.size()) == prefix) animFaults.insert(std::string(line.substr(prefix.size())));
+        });
+        readAll(dir);
+        checkAnimations(dir);
+        Log::unsubscribe(token);
+        for (auto& f : animFaults) lines.push_back(f);
+    }
+
+private:
+    // Every controller an animator names, and every file of the anim folder, read as the game would.
+    void checkAnimations(const std::string& dir) {
+        std::set<std::string> names = controllers_;
+        std::error_code ec;
+        for (auto& entry : fs::directory_iterator(fs::path(dir) / "anim", ec))
+            if (entry.path().extension() == ".json") names.insert(entry.path().stem().string());
+        for (const std::string& n : names) AnimatorController::load(n);
+    }
+
+    void noteControllers(GameObject* root) {
+        forEachInTree(root, [&](GameObject* o) {
+            for (auto& c : o->components())
+                if (auto* a = dynamic_cast<Animator*>(c.get()); a && !a->controller.empty()) controllers_.insert(a->controller);
+        });
+    }
+
+    void readAll(const std::string& dir) {
+        Engine& engine = Engine::get();
         std::vector<std::string> errors;
         auto templates = engine.templateFiles(errors);
         for (auto& e : errors) lines.push_back(e);
         for (auto& [name, file] : templates) {
             files_[name] = fs::relative(file, fs::path(dir).parent_path()).string();
             std::vector<std::string> errs;
-            engine.findTemplate(name, files_[name], errs);
+            GameObject* t = engine.findTemplate(name, files_[name], errs);
             for (auto& e : errs) lines.push_back(e);
+            if (t && fs::path(file).parent_path().filename() == "characters") checkCharacter(*t);
         }
         const fs::path scenes = fs::path(dir) / "scenes";
         std::error_code ec;
         std::vector<fs::path> sceneFiles;
         for (auto& entry : fs::directory_iterator(scenes, ec))
             if (entry.path().extension() == ".json") sceneFiles.push_back(entry.path());
-        if (ec) problem(scenes.string(), "", "cannot read the folder of scenes");
+        if (ec) lines.push_back(scenes.string() + ": cannot read the folder of scenes (" + ec.message() + ")");
         std::sort(sceneFiles.begin(), sceneFiles.end());
+        // The game starts in the loader and plays in the game scene.
+        for (const char* needed : {"Loader", "Main"})
+            if (!ec && std::none_of(sceneFiles.begin(), sceneFiles.end(), [&](const fs::path& f) { return f.stem() == needed; }))
+                lines.push_back((scenes / (std::string(needed) + ".json")).string() + ": missing: the game needs this scene");
+        for (GameObject* t : engine.templates().roots()) noteControllers(t);
         for (auto& f : sceneFiles) {
             SceneLoadResult r = loadSceneFile(f, f.stem().string());
             for (auto& e : r.errors) lines.push_back(e);
             if (!r.scene) continue;
+            for (GameObject* o : r.scene->roots()) noteControllers(o);
             const std::string rel = fs::relative(f, fs::path(dir).parent_path()).string();
-            if (auto* gen = r.scene->findComponent<TrackGenerator>(true)) {
+            auto* gen = r.scene->findComponent<TrackGenerator>(true);
+            if (!gen && f.stem() == "Main") problem(rel, "", "no TrackGenerator: the game scene lays its track with one");
+            if (gen) {
                 for (const char* name : {"Player", "TracksRoot", "TrackObjectsRoot"})
                     if (!r.scene->findPath(name)) problem(rel, name, "missing: the track generator needs this scene object");
                 checkGenerator(*gen, rel);
             }
+            // The scene's own runner model stands in until the first reset hands over a character.
+            if (GameObject* model = r.scene->findPath("Player/playerController"))
+                for (const humanoid::ModelPath& mp : humanoid::lookedUpPaths())
+                    if (!model->find(mp.path))
+                        problem(rel, "Player/playerController", "no child \"" + std::string(mp.path) + "\" (" + mp.use + ")");
         }
     }
 
-private:
     void checkGenerator(const TrackGenerator& g, const std::string& sceneFile) {
         const std::string where = "Main/TrackGenerator";
         auto& objects = g.trackObjects;
@@ -290,6 +362,11 @@ private:
                 for (const char* z : kTutorialZones)
                     if (!zones->find(z)) problem(fileOf(g.tutorialTrack), g.tutorialTrack->name + "/tutorialTriggers", std::string("no zone \"") + z + "\"");
         }
+    }
+
+    // A shop character becomes the runner's model: it carries every path the game looks up there.
+    void checkCharacter(const GameObject& t) {
+        for (const humanoid::ModelPath& p : humanoid::lookedUpPaths()) need(t, p.path, p.use);
     }
 
     void need(const GameObject& t, const std::string& child, const std::string& why) {
@@ -433,7 +510,21 @@ private:
                 problem(file, p.name, "an obstacle reaches past the piece (z " + fmt(b.min.z) + " to " + fmt(b.max.z) + ")");
                 break;
             }
-        for (float speed : {38.f, 65.f}) {
+        if (placeholders) {
+            const glm::mat4 toPiece = const_cast<GameObject&>(p).transform().worldToLocal();
+            for (GameObject* ph : placeholders->children()) {
+                const auto* to = ph->getComponent<TrackObject>();
+                if (!to || !to->placeHolder || !maySkyBomb(*to, objects)) continue;
+                const glm::vec3 at = glm::vec3(toPiece * glm::vec4(ph->transform().position(), 1.f));
+                const float want = std::min(kSkyReturnClear, track->zSize - at.z);
+                const float clear = laneClearAhead(boxes, at, want, RunnerMoves{});
+                if (clear < want)
+                    problem(file, p.name + "/trackObjects/" + ph->name,
+                            "may hold the sky bomb, whose return puts the runner here: its lane is blocked " + fmt(clear) +
+                                " ahead (" + fmt(want) + " must be clear)");
+            }
+        }
+        for (float speed : {RunnerTuning::startSpeed, RunnerTuning::topSpeed}) {
             RunnerMoves m;
             m.speed = speed;
             std::string lanes;
@@ -459,6 +550,7 @@ private:
 
     std::map<std::string, std::string> files_;
     std::set<const GameObject*> checked_;
+    std::set<std::string> controllers_;
 };
 
 } // namespace

@@ -7,24 +7,29 @@
 //  - every piece has a Track with a positive zSize and a range that makes sense;
 //  - every placeholder's type (or group) has object templates with pooled copies;
 //  - every object template has the components, children, tags and names the rules look up;
+//  - every character template (templates/characters/) has every child path the game looks up on the
+//    runner's model;
 //  - every piece has a way through: a search over lanes and moves (lane changes, jumps and rolls with
 //    their real durations) at the start speed and at the top speed, from each lane the runner may
 //    enter it in, finishing the piece with no move under way, so any piece may follow any other.
 #include <string>
 #include <vector>
 
+#include "world/RunnerTuning.h"
+
 namespace canopy {
 
 class GameObject;
 
 struct RunnerMoves {
-    float speed = 38.f;
-    float laneChangeTime = 0.29f; // one lane
-    float jumpHeight = 10.f;
-    float gravity = 100.f;
-    float rollTime = 0.8f;
-    float standingHeight = 3.5f;
-    float rollingHeight = 1.4f;
+    float speed = RunnerTuning::startSpeed;
+    float laneWidth = RunnerTuning::laneWidth;
+    float laneChangeTime = RunnerTuning::laneChangeTime; // one lane
+    float jumpHeight = RunnerTuning::jumpHeight;
+    float gravity = RunnerTuning::gravity;
+    float rollTime = RunnerTuning::rollTime;
+    float standingHeight = RunnerTuning::standingHeight;
+    float rollingHeight = RunnerTuning::rolledHeight;
     float radius = 0.8f; // the runner's trigger capsule: touching an obstacle is a stumble
     float step = 0.02f;  // physics step
 };

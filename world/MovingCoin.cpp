@@ -4,9 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/physics/CharacterMover.h"
-#include "platform/physics/Collider.h"
-#include "platform/time/Time.h"
-#include "world/WorldLinks.h"
+#include "world/ResumeMotion.h"
 
 namespace canopy {
 
@@ -24,7 +22,6 @@ float MovingCoin::runnerZ() {
 void MovingCoin::awake() {
     activeCoins.clear();
     activeCoins.reserve(64);
-    resumeMotionDistance = 190.f;
     playerController = nullptr;
     if (GameObject* p = gameObject()->scene()->find("Player")) playerController = p->getComponent<CharacterMover>();
     setEnabled(false);
@@ -51,9 +48,7 @@ void MovingCoin::update() {
         const float d = (transform().position().z - runnerZ()) * speed;
         coin->transform().setPosition(transform().transformPoint({0.f, 0.f, d}));
     } else {
-        const RunnerLink* runner = RunnerLink::current();
-        const float levelSpeed = runner ? runner->currentLevelSpeed() : 0.f;
-        coin->transform().translate({0.f, 0.f, -Time::deltaTime() * levelSpeed * speed});
+        resumemotion::step(*coin, speed);
     }
 }
 
@@ -63,14 +58,6 @@ void MovingCoin::doDeactive() {
     setEnabled(false);
 }
 
-void MovingCoin::ActivateResumeMotion() {
-    const float z = runnerZ();
-    for (MovingCoin* m : activeCoins) {
-        GameObject* mesh = m->gameObject()->find("movingMesh");
-        const Collider* col = mesh ? mesh->getComponent<Collider>() : nullptr;
-        if (!mesh) m->resumeMotion = true;
-        else if (col && col->bounds().min.z - z < resumeMotionDistance) m->resumeMotion = true;
-    }
-}
+void MovingCoin::ActivateResumeMotion() { resumemotion::start(activeCoins, runnerZ()); }
 
 } // namespace canopy

@@ -2,7 +2,8 @@
 // A line of coins that runs towards the runner (PointsMovingLine). Its child "movingMesh" carries
 // the coins (through a CoinLine given to it when placed) and is kept at `speed` times the runner's
 // distance beyond the formation, so the coins reach the formation's own place exactly when the runner
-// does. ActivateResumeMotion lets the near ones run on by themselves at the runner's speed.
+// does. ActivateResumeMotion lets the near ones run on by themselves at the runner's speed
+// (ResumeMotion.h).
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -19,7 +20,6 @@ public:
     bool resumeMotion = false;
 
     static inline std::vector<MovingCoin*> activeCoins;
-    static inline float resumeMotionDistance = 190.f;
     static inline CharacterMover* playerController = nullptr;
 
     void awake() override;

@@ -16,7 +16,7 @@
 #include "platform/time/Time.h"
 #include "world/TrackObject.h"
 #include "world/TrackTypes.h"
-#include "world/WorldLinks.h"
+#include "world/ResumeMotion.h"
 
 namespace canopy {
 
@@ -50,7 +50,6 @@ float MovingObstacle::runnerZ() {
 void MovingObstacle::awake() {
     activeMovingObstacles.clear();
     activeMovingObstacles.reserve(kActiveCapacity);
-    resumeMotionDistance = 190.f;
     playerController = nullptr;
     if (GameObject* p = gameObject()->scene()->find("Player")) playerController = p->getComponent<CharacterMover>();
     if (GameObject* mesh = gameObject()->find("movingMesh")) {
@@ -99,9 +98,7 @@ void MovingObstacle::update() {
         if (audioSrc) audioSrc->setVolume(1.f - std::fabs(d / 100.f));
         train->transform().setPosition(transform().transformPoint({0.f, 0.f, d}));
     } else {
-        const RunnerLink* runner = RunnerLink::current();
-        const float levelSpeed = runner ? runner->currentLevelSpeed() : 0.f;
-        train->transform().translate({0.f, 0.f, -Time::deltaTime() * levelSpeed * speed});
+        resumemotion::step(*train, speed);
         if (audioSrc && audioSrc->volume > 0.f) audioSrc->setVolume(audioSrc->volume - 0.003f);
     }
 }
@@ -138,13 +135,6 @@ void MovingObstacle::handlePauseAll(bool isPaused) {
     for (MovingObstacle* m : activeMovingObstacles) m->handlePause(isPaused);
 }
 
-void MovingObstacle::ActivateResumeMotion() {
-    const float z = runnerZ();
-    for (MovingObstacle* m : activeMovingObstacles) {
-        GameObject* mesh = m->gameObject()->find("movingMesh");
-        const Collider* col = mesh ? mesh->getComponent<Collider>() : nullptr;
-        if (col && col->bounds().min.z - z < resumeMotionDistance) m->resumeMotion = true;
-    }
-}
+void MovingObstacle::ActivateResumeMotion() { resumemotion::start(activeMovingObstacles, runnerZ()); }
 
 } // namespace canopy

@@ -4,7 +4,7 @@
 // it, so the mesh closes in faster than the runner approaches and reaches the root's own place exactly
 // when the runner does. A single animal's model "movingMesh/obstacle" plays "Run" (and "Idle_Look" while
 // the game is paused); trails are trains of carts and are not animated. ActivateResumeMotion lets the
-// near ones run on by themselves (the runner has stopped), their sound fading out.
+// near ones run on by themselves (the runner has stopped; ResumeMotion.h), their sound fading out.
 #include <string_view>
 #include <vector>
 
@@ -30,7 +30,6 @@ public:
     AudioSource* audioSrc = nullptr;
 
     static inline std::vector<MovingObstacle*> activeMovingObstacles;
-    static inline float resumeMotionDistance = 190.f;
     static inline CharacterMover* playerController = nullptr;
 
     void awake() override;

@@ -8,7 +8,7 @@ namespace canopy {
 CANOPY_REGISTER(Track, Component) {
     Trace::addFrameFields(&addTrackTraceFields);
     t.field("ID", &Track::ID);
-    t.field("zSize", &Track::zSize);
+    t.field("zSize", &Track::zSize, kMinPieceLength, kMaxPieceLength);
     t.field("positioned", &Track::positioned);
     t.field("spawnStartPos", &Track::spawnStartPos);
     t.field("spawnEndPos", &Track::spawnEndPos);

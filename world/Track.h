@@ -7,6 +7,11 @@
 
 namespace canopy {
 
+// A piece's zSize in a content file: shorter pieces would make the generator lay hundreds at a time,
+// longer ones are no piece at all.
+inline constexpr float kMinPieceLength = 10.f;
+inline constexpr float kMaxPieceLength = 5000.f;
+
 class Track : public Component {
     CANOPY_COMPONENT(Track)
 public:

@@ -30,7 +30,7 @@ CANOPY_REGISTER(TrackGenerator, Component) {
     t.field("tutorialTrack", &TrackGenerator::tutorialTrack);
     t.field("fixTrack", &TrackGenerator::fixTrack);
     t.field("testTrack", &TrackGenerator::testTrack);
-    t.field("trackRenderDistance", &TrackGenerator::trackRenderDistance);
+    t.field("trackRenderDistance", &TrackGenerator::trackRenderDistance, kMinRenderDistance, kMaxRenderDistance);
     t.field("rootPos", &TrackGenerator::rootPos);
     t.field("testMode", &TrackGenerator::testMode);
     t.field("testSwitch", &TrackGenerator::testSwitch);

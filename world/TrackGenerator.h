@@ -29,6 +29,13 @@
 #include "world/TrackTypes.h"
 
 namespace canopy {
+// `trackRenderDistance` in a content file: at least one short piece ahead, and not so far that the
+// generator lays more than about a hundred pieces at once.
+inline constexpr float kMinRenderDistance = 10.f;
+inline constexpr float kMaxRenderDistance = 1000.f;
+} // namespace canopy
+
+namespace canopy {
 
 class Track;
 class TrackObject;
@@ -56,7 +63,7 @@ public:
     bool startTrackPlaced = false;
     bool tutorialTrackPlaced = false;
     double trackCurrentZ = 0.0; // absolute z at which the next piece starts
-    float trackRenderDistance = 300.f;
+    float trackRenderDistance = 300.f; // from kMinRenderDistance to kMaxRenderDistance in a content file
     GameObject* player = nullptr;
     GameObject* tracksRoot = nullptr;
     GameObject* trackObjectsRoot = nullptr;

@@ -13,11 +13,7 @@ void addTrackTraceFields(nlohmann::ordered_json& j) {
     const TrackGenerator* g = TrackGenerator::instance;
     if (!g || !g->gameObject()) return;
     j["trackZ"] = std::round(g->trackCurrentZ * 1000.0) / 1000.0;
-    int live = 0;
-    g->gameObject()->scene()->forEachObject([&live](GameObject* o) {
-        if (o->activeInHierarchy()) ++live;
-    });
-    j["live"] = live;
+    j["live"] = g->gameObject()->scene()->activeObjectCount();
 }
 
 } // namespace canopy

@@ -5,7 +5,8 @@ Every character stands on the shared humanoid rig (the bone names and rest posit
 platform/anim/HumanoidRig.h, the same as the runner's model in the Main scene), so the runner's clips
 move them all; each has its own build (limb thickness, height of the head), colours and hair or
 headwear. The root carries what the runner needs of its model: the trigger capsule and its relay, the
-kinematic body, the animator on the runner's controller. The scene that places a character adds the end-of-stumble
+kinematic body, the animator on the runner's controller; the bones carry the effect objects the game
+switches (the shield, the first bomb's halo, the spiral of game over). The scene that places a character adds the end-of-stumble
 notice (an AnimatorHelper calling the runner), which a template cannot name.
 
 The files are generated: change this script and run it again, never edit them by hand.
@@ -24,6 +25,34 @@ def mesh(name, pos, scale, kind, colour):
 
 def bone(name, pos, children):
     return {"name": name, "position": list(pos), "children": children}
+
+
+def glow(name, pos, scale, colour, spin=None):
+    """An emissive disc of an effect; `spin` turns it about its axis (degrees a second)."""
+    comps = [{"type": "MeshRenderer", "mesh": "cylinder", "colour": colour, "emissive": True}]
+    if spin:
+        comps.append({"type": "Rotator", "Rotate_Y": spin})
+    return {"name": name, "position": list(pos), "scale": list(scale), "components": comps}
+
+
+def effect(name, children):
+    """An effect object the game switches on and off: inactive until then."""
+    return {"name": name, "active": False, "children": children}
+
+
+# The effects every character carries at the paths the game looks up on the runner's model
+# (platform/anim/HumanoidRig.h): the sky phase's shield, the spiral of game over and the sprays on the
+# "Car" mount, the first bomb's halo on the gear mount.
+def car_effects():
+    return [effect("spiral2", [glow("ring low", (0, -0.6, 0), (3.2, 0.07, 3.2), "#48dbfb"),
+                               glow("ring high", (0, 0.9, 0), (2.8, 0.07, 2.8), "#48dbfb")]),
+            effect("spiral", [glow("swirl", (0, 2.3, 0), (1.1, 0.05, 1.1), "#ffd166", spin=300),
+                              glow("swirl small", (0, 2.55, 0), (0.6, 0.05, 0.6), "#ff9f43", spin=-420)]),
+            effect("sprays", [])]
+
+
+def gear_effects():
+    return [effect("spiral2", [glow("halo", (0, 1.25, 0), (1.5, 0.06, 1.5), "#ffd166", spin=240)])]
 
 
 def character(name, c):
@@ -48,14 +77,14 @@ def character(name, c):
         mesh("pelvis", (0, 0.05, 0), (0.75 * body, 0.4, 0.45), "box", c["legs"]),
         bone("mixamorig:Spine", (0, 0.35, 0), [
             mesh("belly", (0, 0.25, 0), (0.8 * body, 0.55, 0.48 * body), "box", c["shirt"]),
-            bone("Car", (0, 0, 0), []),
+            bone("Car", (0, 0, 0), car_effects()),
             bone("mixamorig:Spine1", (0, 0.5, 0), [
                 mesh("chest", (0, 0.2, 0), (0.95 * body, 0.55, 0.55 * body), "box", c["shirt"]),
                 *c.get("chestwear", []),
                 bone("mixamorig:Head", (0, 0.6, 0), head),
                 arm("Left"), arm("Right")])]),
         leg("Left"), leg("Right")]}
-    gear = bone("Root", (0, 0, 0), [bone("Spine", (0, 2.45, 0), [bone("Spine1", (0, 0.5, 0), [])])])
+    gear = bone("Root", (0, 0, 0), [bone("Spine", (0, 2.45, 0), [bone("Spine1", (0, 0.5, 0), gear_effects())])])
     return {"name": name, "components": [
         {"type": "CapsuleCollider", "isTrigger": True, "radius": 0.8, "height": 3.5, "center": [0, 1.75, 0.04]},
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},

@@ -13,6 +13,7 @@ Coordinates: x lateral (lanes at -6, 0, 6), y up, z forward. A piece starts at i
 z = zSize. A concrete object stands on its origin: obstacles are centred on it along z.
 """
 import json
+import math
 import os
 import random
 import shutil
@@ -761,6 +762,7 @@ class PieceWriter:
 
 
 PIECES = []
+MAX_BED = 400.0
 
 
 def piece(name, zsize, rows, start=0, end=0, everywhere=False, maximum=False, kind="tracks", injected=False,
@@ -788,9 +790,14 @@ def build_piece(p):
     if p["injected"]:
         track["injectedTrack"] = True
     rng = random.Random(p["seed"] if p["seed"] is not None else p["name"])
-    children = [{"instance": "TrackBed", "name": "bed", "position": vec(0, 0, p["zsize"] / 2),
-                 "scale": vec(1, 1, p["zsize"])},
-                jungle(rng, p["zsize"], jungle_kinds(p))] + p["extra"]
+    # The ground in lengths of at most MAX_BED: the collision world loses contacts with the runner's
+    # capsule on a box far longer than it is wide (the tutorial piece is 1570 long).
+    beds = max(1, math.ceil(p["zsize"] / MAX_BED))
+    children = [{"instance": "TrackBed", "name": "bed" if beds == 1 else "bed %d" % (i + 1),
+                 "position": vec(0, 0, p["zsize"] * (i + 0.5) / beds),
+                 "scale": vec(1, 1, p["zsize"] if beds == 1 else p["zsize"] / beds)}
+                for i in range(beds)]
+    children += [jungle(rng, p["zsize"], jungle_kinds(p))] + p["extra"]
     if p["kind"] in ("tracks", "start", "tutorial"):
         children.append(piece_decor(p, random.Random("decor " + p["name"])))
     children.append({"name": "trackObjects", "children": w.placeholders})
@@ -810,12 +817,27 @@ def piece_decor(p, rng):
     return {"name": "decor", "children": kids}
 
 
+# The tutorial's lessons: the z of each lesson's obstacle. A crash puts the runner back 150 units
+# before where it crashed: each lesson starts within those 150 units (its message, then the hand) and
+# after the obstacle and the praise of the lesson before, so a crash restarts the lesson it failed and
+# nothing else. Messages come at least 2.5 s apart at the tutorial's speed (about 40 units a second),
+# so each stays readable for its full time.
+TUTORIAL_LANE, TUTORIAL_ROLL, TUTORIAL_JUMP, TUTORIAL_KICK = 400, 700, 1000, 1400
+LESSON_MESSAGE, LESSON_HAND, LESSON_PRAISE = -125, -95, 40  # from the lesson's obstacle
+
+
 def tutorial_zones():
     """The tutorial's trigger zones, in the order the lesson meets them (see the tutorial piece)."""
-    zones = [("welcome", 10), ("learn", 40), ("swipeInfo", 70), ("handSwipe", 95), ("great1", 165),
-             ("rollInfo", 300), ("handRoll", 325), ("great2", 385), ("jumpInfo", 410), ("handJump", 435),
-             ("great3", 500), ("karate", 520), ("combatMode", 540), ("handTap", 555), ("great4", 605),
-             ("ready", 625)]
+    zones = [("welcome", 10), ("learn", 120)]
+    for info, hand, praise, z in (("swipeInfo", "handSwipe", "great1", TUTORIAL_LANE),
+                                  ("rollInfo", "handRoll", "great2", TUTORIAL_ROLL),
+                                  ("jumpInfo", "handJump", "great3", TUTORIAL_JUMP),
+                                  ("combatMode", "handTap", "great4", TUTORIAL_KICK)):
+        zones += [(info, z + LESSON_MESSAGE), (hand, z + LESSON_HAND), (praise, z + LESSON_PRAISE)]
+    # The kick has two messages: the first one before the place a crash at the fighter goes back to.
+    zones.append(("karate", TUTORIAL_KICK - 250))
+    zones.append(("ready", TUTORIAL_KICK + 160))
+    zones.sort(key=lambda zone: zone[1])
     kids = [box_collider(name, (0, 2.5, z), (20, 5, 6), tag="Untagged", trigger=True) for name, z in zones]
     for k in kids:  # each zone reports the runner to the tutorial
         k["components"].append({"type": "TutorialTrigger"})
@@ -824,15 +846,17 @@ def tutorial_zones():
 
 def define_pieces():
     # The tutorial: lane change, roll, jump and a karate kick, in that order, each taught by a zone.
-    # The first lesson leaves the right lane free; the first obstacle across the road stands well
-    # beyond where a first run of a dozen seconds gets to.
-    piece("Tutorial", 640, [
+    # Every move the hand shows gets through its lesson: the lane change has its obstacle in the middle
+    # lane only (a monkey: the totems' type is also the fighters', so a totem spot could draw one);
+    # the roll, the jump and the kick lessons span the road, whichever lane the runner took, and the
+    # fighters stand only where the kick is taught.
+    piece("Tutorial", TUTORIAL_KICK + 190, [
         (20, "c", "c", "c"), (50, ".", "line:40:10:0", "."),
-        (130, "monke", "waba", "."), (145, ".", ".", "c"),          # change lane: the right lane is free
-        (360, "bd", "bd", "bd"),                                   # roll under
-        (470, "bu", "bu+arc", "bu"),                               # jump over
-        (580, ".", "enemy", "."), (595, "c", ".", "c"),            # the fighter: kick it or pass beside it
-        (625, "c", "c", "c"),
+        (TUTORIAL_LANE, ".", "monke", "."), (TUTORIAL_LANE + 20, "c", ".", "c"),   # change lane, either way
+        (TUTORIAL_ROLL, "bd", "bd", "bd"),                                        # roll under
+        (TUTORIAL_JUMP, "bu", "bu+arc", "bu"),                                    # jump over
+        (TUTORIAL_KICK, "enemy", "enemy", "enemy"), (TUTORIAL_KICK + 15, "c", "c", "c"),  # kick (or jump, roll)
+        (TUTORIAL_KICK + 160, "c", "c", "c"),
     ], kind="tutorial", extra_children=[tutorial_zones()])
 
     # Start pieces: a calm stretch of coins to get going.
@@ -923,7 +947,7 @@ def define_pieces():
     # 5,000 on, ruins and then dusk: dense rows.
     piece("Long Trail", 160, [(70, ".", ".", "tr5"), (70, "line:50:10:0", ".", "."), (135, "bar", "bar", "."),
                               (110, ".", ".", "pk")], start=5000, end=40000)
-    piece("Twin Tunnel", 150, [(65, ".", "t2", "."), (60, ".", ".", "pu"), (130, "b3", ".", "bar"),
+    piece("Twin Tunnel", 150, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
                                (100, ".", "pk", ".")], start=5000, end=40000)
     piece("Zoo Rush", 160, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
                             (110, "line:30:10:0", ".", "."), (80, ".", "pk", ".")], start=5000, end=40000)

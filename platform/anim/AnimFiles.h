@@ -12,7 +12,8 @@ namespace canopy::anim_files {
 bool validAssetName(std::string_view name);
 // <contentDir>/anim/<name>.json
 std::string assetPath(std::string_view name);
-bool readFile(const std::string& path, std::string& out);
+// Reads a regular file of at most kMaxContentFileBytes; else false with `why` ("cannot read PATH (...)").
+bool readFile(const std::string& path, std::string& out, std::string& why);
 
 // The clip `clip` of the file content/anim/<file>.json, read once per file and shared. Null when the
 // file or the clip is not there; `whyNot` then says which (the file's own faults are logged).

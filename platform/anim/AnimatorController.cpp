@@ -33,9 +33,9 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_v
     }
     std::string path = anim_files::assetPath(name);
     if (auto it = cache().find(path); it != cache().end()) return it->second;
-    std::string text;
-    if (!anim_files::readFile(path, text)) {
-        logLine("AnimatorController: cannot read ", path, " (no such controller \"", name, "\")");
+    std::string text, why;
+    if (!anim_files::readFile(path, text, why)) {
+        logLine("AnimatorController: ", why, " (the controller \"", name, "\")");
         return nullptr;
     }
     auto c = parse(text, path, std::string(name));

@@ -15,6 +15,7 @@
 
 #include "platform/anim/AnimFiles.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/base/FileRead.h"
 #include "platform/base/JsonRead.h"
 #include "platform/base/Log.h"
 #include "platform/core/Engine.h"
@@ -199,6 +200,9 @@ void readCurve(Reader& r, const json& j, AnimationClip& clip, AnimInterpolation 
     clip.curves.push_back(std::move(c));
 }
 
+constexpr float kMinClipLength = 0.01f;
+constexpr float kMaxClipLength = 3600.f;
+
 std::shared_ptr<AnimationClip> readClip(Reader& r, const json& j, std::string name) {
     if (!j.is_object()) r.fail("expected a clip {\"length\": s, \"loop\": b, \"curves\": [...]}");
     r.onlyKeys(j, {"length", "loop", "interpolation", "relative", "curves"});
@@ -208,7 +212,9 @@ std::shared_ptr<AnimationClip> readClip(Reader& r, const json& j, std::string na
     if (hasLength) {
         Reader::At at(r, "length");
         clip->length = r.number(j["length"], "the clip's length in seconds");
-        if (!(clip->length > 0.f)) r.fail("a clip's length must be above 0 seconds");
+        // Shorter than a frame, a looping clip would turn over thousands of times a frame.
+        if (!(clip->length >= kMinClipLength && clip->length <= kMaxClipLength))
+            r.fail("a clip's length must be from 0.01 to 3600 seconds");
     }
     clip->looping = flag(r, j, "loop", false);
     const bool relative = flag(r, j, "relative", false);
@@ -230,6 +236,9 @@ std::shared_ptr<AnimationClip> readClip(Reader& r, const json& j, std::string na
     for (auto& c : clip->curves) lastKey = std::max(lastKey, c.keys.back().time);
     if (!hasLength) {
         if (!(lastKey > 0.f)) r.fail("give the clip a \"length\": its keys do not say how long it is");
+        if (!(lastKey >= kMinClipLength && lastKey <= kMaxClipLength))
+            r.fail("its keys make a clip of " + std::to_string(lastKey) +
+                   " s; give it a \"length\" from 0.01 to 3600 seconds");
         clip->length = lastKey;
     } else if (lastKey > clip->length + 1e-4f) {
         // Find the offending curve for the message.
@@ -309,13 +318,11 @@ std::string assetPath(std::string_view name) {
     return dir + "anim/" + std::string(name) + ".json";
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream os;
-    os << f.rdbuf();
-    out = os.str();
-    return !f.bad();
+bool readFile(const std::string& path, std::string& out, std::string& why) {
+    std::string error;
+    if (readRegularFile(path, kMaxContentFileBytes, out, error) == FileRead::Ok) return true;
+    why = path + ": " + error;
+    return false;
 }
 
 std::shared_ptr<const AnimationClip> libraryClip(std::string_view file, std::string_view clip, std::string& whyNot) {
@@ -326,9 +333,9 @@ std::shared_ptr<const AnimationClip> libraryClip(std::string_view file, std::str
     std::string path = assetPath(file);
     auto it = libraries().find(path);
     if (it == libraries().end()) {
-        std::string text;
-        if (!readFile(path, text)) {
-            whyNot = "cannot read " + path;
+        std::string text, why;
+        if (!readFile(path, text, why)) {
+            whyNot = why;
             return nullptr;
         }
         auto lib = std::make_shared<ClipLibrary>();

@@ -32,9 +32,31 @@ const RigBone kBones[] = {
     {GearMount, {0.f, 0.5f, 0.f}, false},
 };
 
+const ModelPath kLookedUp[] = {
+    {Hips, "the hips the clips move"},
+    {Spine, "the spine the clips move"},
+    {Chest, "the chest the clips move"},
+    {Head, "the head the clips move"},
+    {LeftArm, "an arm the clips move"},
+    {LeftForeArm, "an arm the clips move"},
+    {RightArm, "an arm the clips move"},
+    {RightForeArm, "an arm the clips move"},
+    {LeftUpLeg, "a leg the clips move"},
+    {LeftLeg, "a leg the clips move"},
+    {RightUpLeg, "a leg the clips move"},
+    {RightLeg, "a leg the clips move"},
+    {EffectMount, "the mount of the shield"},
+    {GearMount, "the bone the vacuum is fixed to"},
+    {Shield, "the shield the sky phase grants"},
+    {DeathSpiral, "the spiral shown at game over"},
+    {Sprays, "the sprays switched off at game over"},
+    {BombHalo, "the halo of the first bomb"},
+};
+
 } // namespace
 
 std::span<const RigBone> bones() { return kBones; }
+std::span<const ModelPath> lookedUpPaths() { return kLookedUp; }
 
 GameObject* buildRig(GameObject& model) {
     for (const RigBone& b : kBones) {

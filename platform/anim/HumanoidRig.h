@@ -43,6 +43,21 @@ inline constexpr const char* RightFoot = "mixamorig:Hips/mixamorig:RightUpLeg/mi
 inline constexpr const char* EffectMount = "mixamorig:Hips/mixamorig:Spine/Car"; // shield and sprays
 inline constexpr const char* GearMount = "Root/Spine/Spine1";                      // the vacuum
 
+// The effect objects the game switches on the runner's model (below the model's root). Every
+// character carries all of them, inactive: a model without one would silently lose the effect.
+inline constexpr const char* Shield = "mixamorig:Hips/mixamorig:Spine/Car/spiral2";    // the sky phase's one-hit shield
+inline constexpr const char* DeathSpiral = "mixamorig:Hips/mixamorig:Spine/Car/spiral"; // shown at game over
+inline constexpr const char* Sprays = "mixamorig:Hips/mixamorig:Spine/Car/sprays";      // switched off at game over
+inline constexpr const char* BombHalo = "Root/Spine/Spine1/spiral2";                    // the first bomb's halo
+
+struct ModelPath {
+    const char* path; // below the model's root
+    const char* use;  // what the game does with it, for messages
+};
+
+// Every child path the game looks up on the runner's model: the bones and mounts, then the effects.
+std::span<const ModelPath> lookedUpPaths();
+
 struct RigBone {
     const char* path;      // below the model's root
     glm::vec3 restPosition; // local, relative to the parent bone

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioVoice.h"
 #include "platform/base/Log.h"
+#include "platform/base/Notices.h"
 
 #include <AL/al.h>
 #include <AL/alext.h>
@@ -96,6 +97,7 @@ bool AudioDevice::init(AudioBackend wanted) {
             logLine("Audio: playing on '", name ? name : "?", "'");
         } else {
             logLine("Audio: no sound device could be opened; sound is silent");
+            Notices::post("No sound device was found: the game plays without sound.");
             wanted = AudioBackend::Loopback;
         }
     } else if (wanted == AudioBackend::Loopback) {
@@ -194,9 +196,13 @@ void AudioDevice::advance(double seconds) {
         logLine("Audio: advance(", seconds, ") ignored; the time step must be a finite number >= 0");
         return;
     }
-    // Most voices (one per pooled obstacle) are stopped: only the playing ones are stepped.
-    for (AudioVoice* v = voices_; v; v = v->next_)
+    // Most voices (one per pooled obstacle) are stopped: only those on the playing list are stepped.
+    for (AudioVoice* v = playing_; v;) {
+        AudioVoice* next = v->playNext_;
         if (!v->source_ && v->state_ == AudioVoice::State::Playing) v->softAdvance(seconds);
+        if (v->source_ || v->state_ != AudioVoice::State::Playing) dropPlaying(v);
+        v = next;
+    }
 
     if (backend_ != AudioBackend::Loopback || !render_) return;
     frameDebt_ += seconds * kMixRate;
@@ -244,6 +250,17 @@ void AudioDevice::recomputeDeadline() {
     for (const AudioVoice* v = voices_; v; v = v->next_) watch(*v);
 }
 
+float AudioDevice::groupGain(int group) const { return group == 1 ? groupGains_[1] : groupGains_[0]; }
+
+void AudioDevice::setGroupGain(int group, float gain) {
+    const float g = std::isnan(gain) ? 1.f : std::clamp(gain, 0.f, 1.f);
+    groupGains_[group == 1 ? 1 : 0] = g;
+    if (!hasMixer()) return;
+    syncMixer();
+    for (AudioVoice* v = voices_; v; v = v->next_)
+        if (v->source_ && int(v->group_) == (group == 1 ? 1 : 0)) alSourcef(v->source_, AL_GAIN, v->gain());
+}
+
 void AudioDevice::setMasterGain(float gain) {
     if (std::isnan(gain)) {
         logLine("Audio: master gain NaN ignored");
@@ -272,7 +289,28 @@ void AudioDevice::unlink(T*& head, T* n) {
 
 void AudioDevice::attach(AudioVoice* v) { linkFront(voices_, v); }
 
-void AudioDevice::detach(AudioVoice* v) { unlink(voices_, v); }
+void AudioDevice::detach(AudioVoice* v) {
+    unlink(voices_, v);
+    dropPlaying(v);
+}
+
+void AudioDevice::notePlaying(AudioVoice* v) {
+    if (v->onPlayList_) return;
+    v->onPlayList_ = true;
+    v->playPrev_ = nullptr;
+    v->playNext_ = playing_;
+    if (playing_) playing_->playPrev_ = v;
+    playing_ = v;
+}
+
+void AudioDevice::dropPlaying(AudioVoice* v) {
+    if (!v->onPlayList_) return;
+    if (v->playPrev_) v->playPrev_->playNext_ = v->playNext_;
+    else playing_ = v->playNext_;
+    if (v->playNext_) v->playNext_->playPrev_ = v->playPrev_;
+    v->playPrev_ = v->playNext_ = nullptr;
+    v->onPlayList_ = false;
+}
 
 void AudioDevice::attach(AudioClip* c) { linkFront(clips_, c); }
 

@@ -58,6 +58,12 @@ public:
     // Listener gain over every voice, clamped to 0..1.
     void setMasterGain(float gain);
     float masterGain() const { return masterGain_; }
+    // The gain of one mix group (0 effects, 1 music: AudioVoice::Group), clamped to 0..1 and
+    // applied to every voice of the group at once.
+    void setGroupGain(int group, float gain);
+    float groupGain(int group) const;
+    template <class G>
+    float groupGain(G group) const { return groupGain(int(group)); }
 
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
@@ -77,6 +83,10 @@ private:
 
     void attach(AudioVoice* v);
     void detach(AudioVoice* v);
+    // A voice whose software state turned to playing; it leaves the list by itself in advance()
+    // once it stops or gets a source, or when it dies.
+    void notePlaying(AudioVoice* v);
+    void dropPlaying(AudioVoice* v);
     void attach(AudioClip* c);
     void detach(AudioClip* c);
     // Voices and clips sit on intrusive doubly linked lists (their prev_ and next_).
@@ -111,9 +121,11 @@ private:
     int64_t deadline_ = INT64_MAX; // in mixed frames: no playing one-shot ends before it
     std::vector<float> scratch_;
     float masterGain_ = 1.f;
+    float groupGains_[2] = {1.f, 1.f};
     bool float32_ = false;
     bool warnedNoSource_ = false;
     AudioVoice* voices_ = nullptr;
+    AudioVoice* playing_ = nullptr; // the voices that may play under the software rules
     AudioClip* clips_ = nullptr;
 };
 

@@ -13,6 +13,7 @@ AudioSource::ClipResolver resolver = bankLookup;
 CANOPY_REGISTER(AudioSource, Component) {
     t.field("clip", &AudioSource::clip);
     t.field("volume", &AudioSource::volume);
+    t.field("music", &AudioSource::music);
     t.field("pitch", &AudioSource::pitch);
     t.field("loop", &AudioSource::loop);
     t.field("playOnAwake", &AudioSource::playOnAwake);
@@ -49,6 +50,7 @@ void AudioSource::applyFields() {
     voice_.setVolume(volume);
     voice_.setPitch(pitch);
     voice_.setLoop(loop);
+    voice_.setGroup(music ? AudioVoice::Group::Music : AudioVoice::Group::Effects);
     volume = voice_.volume();
     pitch = voice_.pitch();
 }

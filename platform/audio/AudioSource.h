@@ -30,6 +30,8 @@ public:
     float pitch = 1.f;
     bool loop = false;
     bool playOnAwake = false;
+    // Music plays at the player's music volume, everything else at the effects volume.
+    bool music = false;
 
     // Where sound ids are looked up; SoundBank::shared() unless a test or tool says otherwise.
     using ClipResolver = const AudioClip* (*)(std::string_view id);

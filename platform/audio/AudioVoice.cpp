@@ -32,8 +32,18 @@ bool AudioVoice::playable() const {
     return !source_ || clip_->buffer() != 0;
 }
 
+float AudioVoice::gain() const { return volume_ * AudioDevice::get().groupGain(group_); }
+
+void AudioVoice::setGroup(Group g) {
+    group_ = g;
+    if (source_) {
+        AudioDevice::get().syncMixer();
+        alSourcef(source_, AL_GAIN, gain());
+    }
+}
+
 void AudioVoice::applySettings() {
-    alSourcef(source_, AL_GAIN, volume_);
+    alSourcef(source_, AL_GAIN, gain());
     alSourcef(source_, AL_PITCH, pitch_);
     alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
     alSourcei(source_, AL_BUFFER, playable() ? ALint(clip_->buffer()) : 0);
@@ -67,6 +77,7 @@ unsigned AudioVoice::unbindSource() {
         position_ = offset;
     }
     state_ = s;
+    if (s == State::Playing) AudioDevice::get().notePlaying(this);
     alSourceStop(source_);
     alSourcei(source_, AL_BUFFER, 0);
     const unsigned source = source_;
@@ -98,6 +109,7 @@ void AudioVoice::play() {
     }
     if (state_ == State::Playing) position_ = 0;
     state_ = State::Playing;
+    AudioDevice::get().notePlaying(this);
 }
 
 void AudioVoice::stop() {
@@ -125,6 +137,7 @@ void AudioVoice::unPause() {
         AudioDevice::get().watch(*this);
     } else {
         state_ = State::Playing;
+        AudioDevice::get().notePlaying(this);
     }
 }
 
@@ -145,7 +158,7 @@ void AudioVoice::setVolume(float volume) {
     volume_ = std::clamp(volume, 0.f, 1.f);
     if (source_) {
         AudioDevice::get().syncMixer();
-        alSourcef(source_, AL_GAIN, volume_);
+        alSourcef(source_, AL_GAIN, gain());
     }
 }
 

@@ -65,6 +65,13 @@ public:
     void setTime(double seconds);
     void setTimeSamples(int64_t sample);
 
+    // The mix group the voice plays in: its gain is its volume times the group's (the player's
+    // music and effects volumes), which AudioDevice::setGroupGain changes for every voice at once.
+    enum class Group : uint8_t { Effects, Music };
+    void setGroup(Group g);
+    Group group() const { return group_; }
+    float gain() const;
+
     // True while an OpenAL source backs this voice (false: the software rules track it).
     bool hasSource() const { return source_ != 0; }
 
@@ -83,12 +90,18 @@ private:
     float volume_ = 1.f;
     float pitch_ = 1.f;
     bool loop_ = false;
+    Group group_ = Group::Effects;
     unsigned source_ = 0;
     // Software state, and for a sourced voice the position wanted by the next play from stop.
     State state_ = State::Stopped;
     double position_ = 0;
     AudioVoice* prev_ = nullptr;
     AudioVoice* next_ = nullptr;
+    // On the device's list of voices that may be playing under the software rules, so that
+    // advance() steps those few instead of every voice (most are stopped).
+    AudioVoice* playPrev_ = nullptr;
+    AudioVoice* playNext_ = nullptr;
+    bool onPlayList_ = false;
 };
 
 } // namespace canopy

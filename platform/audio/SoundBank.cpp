@@ -72,6 +72,18 @@ void SoundBank::helperLoop() {
     }
 }
 
+bool SoundBank::renderNext() const {
+    if (!helpers_.empty()) return false;
+    for (size_t i = 0; i < count_; ++i) {
+        int expected = kPending;
+        if (slots_[i].state.compare_exchange_strong(expected, kRendering)) {
+            renderSlot(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 const SoundBank& SoundBank::shared() {
     static const SoundBank bank;
     return bank;

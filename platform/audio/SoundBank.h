@@ -69,6 +69,11 @@ public:
     // the clip is made (and uploaded to the mixer) on the first call for its id.
     const AudioClip* find(std::string_view id) const;
 
+    // Where no helper thread could be started (a page without shared memory): renders the next
+    // sound nobody has rendered yet, so that the sounds are ready before the game first plays
+    // them; called once a frame. False when there is none left (or helpers do the work).
+    bool renderNext() const;
+
 private:
     enum : int { kPending, kRendering, kRendered };
     struct Slot {

@@ -23,11 +23,18 @@ bool GameObject::isRootInScene() const {
     return scene_ && std::find(scene_->roots_.begin(), scene_->roots_.end(), this) != scene_->roots_.end();
 }
 
+void GameObject::setActiveInHierarchy(bool active) {
+    if (active == activeInHierarchy_) return;
+    activeInHierarchy_ = active;
+    // A freed object has left the hierarchy (and the count) for good.
+    if (scene_ && !freed_) scene_->activeObjects_ += active ? 1 : -1;
+}
+
 // Walks the subtree; components whose object changes state get their steps, parents before children.
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
-        activeInHierarchy_ = now;
+        setActiveInHierarchy(now);
         for (auto& c : components_) c->refreshSteps();
         const bool live = scene_ && scene_->live();
         if (live) {

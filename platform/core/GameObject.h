@@ -78,6 +78,9 @@ private:
     friend class Scene;
     friend class Component;
     void refreshActiveInHierarchy(bool parentActive);
+    // Every change of activeInHierarchy_ goes through here: the scene keeps the count of its active
+    // objects as they change instead of walking its hierarchy for it.
+    void setActiveInHierarchy(bool active);
     bool isRootInScene() const;
     Component* adopt(std::unique_ptr<Component> c);
 

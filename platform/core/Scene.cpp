@@ -191,7 +191,7 @@ void Scene::awaken() {
     order.reserve(owned_.size());
     each(roots_, [&](GameObject* o) { order.push_back(o); });
     for (auto* o : order) {
-        o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        o->setActiveInHierarchy(o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_));
         for (auto& c : o->components_) c->refreshSteps();
     }
     for (auto* o : order)
@@ -279,7 +279,10 @@ void Scene::freeObject(GameObject* o) {
     } else {
         detachRoot(o);
     }
-    for (auto* x : sub) x->freed_ = true;
+    for (auto* x : sub) {
+        if (x->activeInHierarchy_ && !x->freed_) --activeObjects_;
+        x->freed_ = true;
+    }
     hasFreed_ = true;
 }
 
@@ -328,6 +331,10 @@ void Scene::moveRootTo(GameObject* root, Scene& other) {
         auto it = std::find_if(owned_.begin(), owned_.end(), [x](auto& p) { return p.get() == x; });
         other.owned_.push_back(std::move(*it));
         owned_.erase(it);
+        if (x->activeInHierarchy_) {
+            --activeObjects_;
+            ++other.activeObjects_;
+        }
         x->scene_ = &other;
         for (auto& c : x->components_) {
             const bool pending = c->pendingStart_;
@@ -369,7 +376,7 @@ GameObject* Scene::cloneInto(const GameObject& src, GameObject* parent, const gl
     std::vector<GameObject*> order;
     each({root}, [&](GameObject* x) { order.push_back(x); });
     for (auto* x : order)
-        x->activeInHierarchy_ = x->activeSelf_ && (x == root ? parentActive : x->parent_->activeInHierarchy_);
+        x->setActiveInHierarchy(x->activeSelf_ && (x == root ? parentActive : x->parent_->activeInHierarchy_));
     if (dst.live())
         for (auto* x : order)
             if (x->activeInHierarchy_) dst.wakeObject(x);

@@ -43,6 +43,9 @@ public:
     }
     void forEachObject(const std::function<void(GameObject*)>& fn) const;
     size_t objectCount() const { return owned_.size(); }
+    // The objects of the hierarchy that are active in it (what a walk over forEachObject counting
+    // activeInHierarchy() would give), kept as they change.
+    int activeObjectCount() const { return activeObjects_; }
 
     // Both take effect at the end of the frame.
     void destroy(GameObject* o);
@@ -111,6 +114,7 @@ private:
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
     bool hasFreed_ = false;
+    int activeObjects_ = 0;
 };
 
 // Copies an object with its whole subtree into a scene: every component with its fields; references

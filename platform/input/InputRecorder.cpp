@@ -38,6 +38,13 @@ ScriptEvent& InputRecorder::add(ScriptAction action) {
 
 void InputRecorder::onBeginFrame() { ++frame_; }
 
+std::string InputRecorder::takeNewEventsText() {
+    if (taken_ >= script_.events.size()) return {};
+    std::string text = script_.toText(taken_, script_.events.size());
+    taken_ = script_.events.size();
+    return text;
+}
+
 void InputRecorder::onPointerPress(glm::vec2 p) { add(ScriptAction::PointerDown).position = p; }
 
 void InputRecorder::onPointerMove(glm::vec2 p) {

@@ -38,6 +38,9 @@ public:
     // That header line alone, for a screen of the given size, and the text after it.
     static std::string headerFor(int width, int height);
     std::string eventsText() const { return script_.toText(); }
+    // The lines of the events recorded since the last call (all of them the first time); empty
+    // when there are none. Between frames every event recorded so far is final.
+    std::string takeNewEventsText();
     // Logs and returns false when the file cannot be written.
     [[nodiscard]] bool writeFile(const std::filesystem::path& file) const;
 
@@ -55,6 +58,7 @@ private:
     int frame_;
     int width_ = 0;
     int height_ = 0;
+    size_t taken_ = 0;
     InputScript script_;
 };
 

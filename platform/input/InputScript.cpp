@@ -123,13 +123,41 @@ struct LineParser {
         return fail("unexpected " + quoted(rest) + " after " + quoted(what));
     }
 
+    // The virtual game controller (platform/input/GamePads.h).
+    bool pad(std::string_view rest, ScriptEvent& ev) {
+        std::string_view act = nextWord(rest);
+        if (is(act, "attach") || is(act, "detach")) {
+            ev.action = is(act, "attach") ? ScriptAction::PadAttach : ScriptAction::PadDetach;
+            return end(rest, "pad " + std::string(act));
+        }
+        if (is(act, "stick")) {
+            ev.action = ScriptAction::PadStick;
+            if (!coordinates(rest, "pad stick", ev.position)) return false;
+            if (std::fabs(ev.position.x) > 1.f || std::fabs(ev.position.y) > 1.f)
+                return fail("the stick goes from -1 to 1 on each axis (x right, y up)");
+            return end(rest, "pad stick X Y");
+        }
+        if (is(act, "down")) ev.action = ScriptAction::PadDown;
+        else if (is(act, "up")) ev.action = ScriptAction::PadUp;
+        else if (is(act, "tap")) ev.action = ScriptAction::PadTap;
+        else if (act.empty()) return fail("expected attach, detach, down, up, tap or stick after 'pad'");
+        else return fail("expected attach, detach, down, up, tap or stick after 'pad', got " + quoted(act));
+        std::string_view name = nextWord(rest);
+        const std::string what = "pad " + std::string(act);
+        auto k = name.empty() ? std::nullopt : keyFromName("Pad" + std::string(name));
+        if (!k) return fail("expected A, B, X, Y, Start, Back, Up, Down, Left or Right after " + quoted(what) +
+                            (name.empty() ? std::string() : ", got " + quoted(name)));
+        ev.key = *k;
+        return end(rest, what + " " + std::string(name));
+    }
+
     bool event(std::string_view text, ScriptEvent& ev) {
         std::string_view rest = text;
         std::string_view t = nextWord(rest);
         if (!time(t, ev.time)) return false;
         std::string_view kind = nextWord(rest);
         if (kind.empty())
-            return fail("expected an event after the time: key, pointer, swipe, tap or button");
+            return fail("expected an event after the time: key, pointer, swipe, tap, button or pad");
 
         if (is(kind, "key")) {
             std::string_view act = nextWord(rest);
@@ -199,7 +227,8 @@ struct LineParser {
             ev.path = std::string(rest);
             return true;
         }
-        return fail("expected an event after the time: key, pointer, swipe, tap or button; got " + quoted(kind));
+        if (is(kind, "pad")) return pad(rest, ev);
+        return fail("expected an event after the time: key, pointer, swipe, tap, button or pad; got " + quoted(kind));
     }
 };
 
@@ -296,9 +325,12 @@ InputScriptParse InputScript::load(const std::filesystem::path& file) {
     return parse(text, file.string());
 }
 
-std::string InputScript::toText() const {
+std::string InputScript::toText() const { return toText(0, events.size()); }
+
+std::string InputScript::toText(size_t from, size_t to) const {
     std::string out;
-    for (const ScriptEvent& e : events) {
+    for (size_t i = from; i < to && i < events.size(); ++i) {
+        const ScriptEvent& e = events[i];
         if (e.time.isFrame) {
             out += '@';
             out += std::to_string(e.time.frame);
@@ -317,6 +349,12 @@ std::string InputScript::toText() const {
         case ScriptAction::Swipe: out += "swipe " + std::string(scriptSwipeName(e.swipe)); break;
         case ScriptAction::Tap: out += "tap " + xy(); break;
         case ScriptAction::Button: out += "button " + e.path; break;
+        case ScriptAction::PadAttach: out += "pad attach"; break;
+        case ScriptAction::PadDetach: out += "pad detach"; break;
+        case ScriptAction::PadDown: out += "pad down " + std::string(keyName(e.key).substr(3)); break;
+        case ScriptAction::PadUp: out += "pad up " + std::string(keyName(e.key).substr(3)); break;
+        case ScriptAction::PadTap: out += "pad tap " + std::string(keyName(e.key).substr(3)); break;
+        case ScriptAction::PadStick: out += "pad stick " + xy(); break;
         }
         out += '\n';
     }

@@ -7,6 +7,9 @@
 //   TIME swipe left|right|up|down
 //   TIME tap X Y
 //   TIME button PATH
+//   TIME pad attach|detach
+//   TIME pad down|up|tap A|B|X|Y|Start|Back|Up|Down|Left|Right
+//   TIME pad stick X Y
 //
 // TIME is seconds of game time ("1.5") or a frame ("@90"); '#' starts a comment. Lines may
 // come in any order: the player sorts them stably by time (see InputScriptPlayer).
@@ -37,6 +40,12 @@ enum class ScriptAction {
     Swipe,
     Tap,
     Button,
+    PadAttach, // the virtual game controller is plugged in
+    PadDetach, // and pulled out
+    PadDown,
+    PadUp,
+    PadTap,
+    PadStick,
 };
 
 enum class ScriptSwipe { Left, Right, Up, Down };
@@ -45,7 +54,7 @@ struct ScriptEvent {
     ScriptTime time;
     ScriptAction action = ScriptAction::KeyDown;
     Key key = Key::Escape;          // Key*
-    glm::vec2 position{0.0f, 0.0f}; // Pointer*, Tap; pixels, y up
+    glm::vec2 position{0.0f, 0.0f}; // Pointer*, Tap: pixels, y up; PadStick: the stick, -1..1
     ScriptSwipe swipe = ScriptSwipe::Left;
     std::string path;               // Button
     int line = 0;                   // 1-based line in the source; 0 for events made in code
@@ -63,6 +72,8 @@ struct InputScript {
 
     // Canonical text, one line per event, that parse() reads back to the same events.
     std::string toText() const;
+    // The lines of events [from, to) only.
+    std::string toText(size_t from, size_t to) const;
 };
 
 struct InputScriptParse {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/base/Log.h"
+#include "platform/input/GamePads.h"
 #include "platform/input/Input.h"
 
 namespace canopy {
@@ -17,6 +18,7 @@ InputScriptPlayer::InputScriptPlayer(InputScript script) : script_(std::move(scr
         case ScriptAction::KeyTap:
         case ScriptAction::Tap:
         case ScriptAction::Button:
+        case ScriptAction::PadTap:
         case ScriptAction::Swipe: ++spanning; break;
         default: break;
         }
@@ -77,6 +79,15 @@ void InputScriptPlayer::fire(const ScriptEvent& e) {
         tapAt(*centre);
         return;
     }
+    case ScriptAction::PadAttach: GamePads::attachVirtual(); return;
+    case ScriptAction::PadDetach: GamePads::detachVirtual(); return;
+    case ScriptAction::PadDown: GamePads::setVirtualButton(e.key, true); return;
+    case ScriptAction::PadUp: GamePads::setVirtualButton(e.key, false); return;
+    case ScriptAction::PadTap:
+        GamePads::setVirtualButton(e.key, true);
+        gestures_.push_back({Gesture::Kind::PadRelease, e.key, {0.0f, 0.0f}, {0.0f, 0.0f}, 0});
+        return;
+    case ScriptAction::PadStick: GamePads::setVirtualStick(e.position.x, e.position.y); return;
     case ScriptAction::Swipe: {
         const float w = float(Input::screenWidth());
         const glm::vec2 centre{w * 0.5f, float(Input::screenHeight()) * 0.5f};
@@ -100,6 +111,7 @@ void InputScriptPlayer::stepGestures() {
         ++g.step;
         switch (g.kind) {
         case Gesture::Kind::KeyRelease: Input::keyRelease(g.key); break;
+        case Gesture::Kind::PadRelease: GamePads::setVirtualButton(g.key, false); break;
         case Gesture::Kind::PointerRelease: Input::pointerRelease(g.from.x, g.from.y); break;
         case Gesture::Kind::Swipe: {
             const glm::vec2 p = g.from + g.delta * (g.step >= 2 ? 1.0f : 0.5f);

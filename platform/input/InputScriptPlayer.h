@@ -14,6 +14,8 @@
 //     key tap K       press now, release next frame
 //     tap X Y         press now, release next frame, both at X Y ("Fire1" goes down now)
 //     button PATH     a tap at the centre the resolver gives for PATH
+//     pad tap B       the virtual pad's button down now, up next frame (the pad's events
+//                     reach the game through SDL on the following frames)
 //     swipe DIR       press at the screen centre; then moves of 10 % and 20 % of the screen
 //                     width towards DIR on the next two frames; release there on the third.
 // - "button" asks the resolver the engine installs. An unresolved path, or no resolver, is
@@ -49,7 +51,7 @@ public:
 
 private:
     struct Gesture {
-        enum class Kind { KeyRelease, PointerRelease, Swipe } kind;
+        enum class Kind { KeyRelease, PointerRelease, Swipe, PadRelease } kind;
         Key key;
         glm::vec2 from; // start (swipe) or release point
         glm::vec2 delta;

@@ -14,8 +14,10 @@ constexpr std::array<std::string_view, kKeyCount> kNames = {
     "V", "X", "Y", "Z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadUp", "PadDown", "PadLeft", "PadRight",
+    "StickUp", "StickDown", "StickLeft", "StickRight",
 };
-static_assert(kNames.back() == "F12", "every Key needs a name, in enumeration order");
+static_assert(kNames.back() == "StickRight", "every Key needs a name, in enumeration order");
 
 struct Alias {
     std::string_view name;

@@ -7,6 +7,7 @@
 #include <SDL_keycode.h>
 #include <SDL_touch.h>
 
+#include "platform/input/GamePads.h"
 #include "platform/input/Input.h"
 
 namespace canopy {
@@ -103,6 +104,7 @@ std::optional<Key> keyFromSdl(int keycode, int scancode) {
 void resetSdlInput() { primaryFingerDown = false; }
 
 void handleSdlEvent(const SDL_Event& e) {
+    if (GamePads::handleEvent(e)) return;
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -13,6 +13,7 @@
 //   when the keycode is not one of ours, e.g. letters of a non-Latin layout. Auto-repeat is
 //   ignored. The phone's back key arrives as Escape.
 // - Window size changes set the Input screen size.
+// - Game controllers' events go to GamePads (GamePads.h).
 #include <optional>
 
 #include "platform/input/Key.h"

@@ -73,14 +73,104 @@ struct NearestSolid : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
-// The nearest solid along a ray. Boxes (the ground, the track, most obstacles) are met with the
-// slab test, exact and several times cheaper than Bullet's general convex cast; other shapes go
-// through Bullet as they come. As with Bullet, a ray does not hit the box it starts in.
-struct NearestSolidQuery : btBroadphaseRayCallback {
-    NearestSolid& result;
+// Where a ray from `from` to `to` enters a box, as a fraction of the way, with the normal of the face
+// it enters by (world space). The slab test: exact, and several times cheaper than Bullet's general
+// convex cast. As with Bullet, a ray does not hit the box it starts in.
+bool enterBox(const btCollisionObject* o, const btBoxShape* box, const btVector3& from, const btVector3& to,
+              btScalar& fraction, btVector3& normal) {
+    const btTransform& t = o->getWorldTransform();
+    const btVector3 half = box->getHalfExtentsWithMargin();
+    const btVector3 f = t.invXform(from);
+    const btVector3 d = t.getBasis().transpose() * (to - from);
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < btScalar(1e-12)) {
+            if (btFabs(f[i]) > half[i]) return false;
+            continue;
+        }
+        btScalar a = (-half[i] - f[i]) / d[i], b = (half[i] - f[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        if (a > enter) {
+            enter = a;
+            axis = i;
+        }
+        leave = std::min(leave, b);
+        if (enter > leave) return false;
+    }
+    if (axis < 0 || enter < btScalar(0)) return false;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
+    fraction = enter;
+    normal = t.getBasis() * n;
+    return true;
+}
+
+// Where the ray enters a ball, as a fraction of the way from `from` (d = to - from); false when it
+// misses or starts inside.
+bool enterBall(const btVector3& centre, btScalar radius, const btVector3& from, const btVector3& d, btScalar& fraction) {
+    const btVector3 oc = from - centre;
+    const btScalar c = oc.length2() - radius * radius;
+    if (c <= btScalar(0)) return false; // inside
+    const btScalar a = d.length2(), b = oc.dot(d);
+    const btScalar h = b * b - a * c;
+    if (b >= btScalar(0) || h < btScalar(0)) return false;
+    fraction = (-b - btSqrt(h)) / a;
+    return true;
+}
+
+// A capsule is the balls around its two end points and the round body between them: a ray first
+// enters it where it first enters one of the three.
+bool enterCapsule(const btCollisionObject* o, const btCapsuleShape* cap, const btVector3& from, const btVector3& to,
+                  btScalar& fraction, btVector3& normal) {
+    const btTransform& t = o->getWorldTransform();
+    const int axis = cap->getUpAxis();
+    const btScalar radius = cap->getRadius(), half = cap->getHalfHeight();
+    const btVector3 u = t.getBasis().getColumn(axis);
+    const btVector3 pa = t.getOrigin() - u * half, pb = t.getOrigin() + u * half;
+    const btVector3 d = to - from, oa = from - pa;
+    // Inside: within the radius of the segment.
+    const btScalar along = btMax(btScalar(0), btMin(btScalar(2) * half, oa.dot(u)));
+    if ((oa - u * along).length2() <= radius * radius) return false;
+    btScalar best = BT_LARGE_FLOAT;
+    btVector3 bestNormal(0, 0, 0);
+    // The body: the infinite cylinder around the axis, where the entry point lies between the ends.
+    const btVector3 dp = d - u * d.dot(u), op = oa - u * oa.dot(u);
+    const btScalar a = dp.length2();
+    if (a > btScalar(1e-12)) {
+        const btScalar b = op.dot(dp), c = op.length2() - radius * radius;
+        const btScalar h = b * b - a * c;
+        if (h >= btScalar(0)) {
+            const btScalar s = (-b - btSqrt(h)) / a;
+            const btScalar y = (oa + d * s).dot(u);
+            if (s >= btScalar(0) && y >= btScalar(0) && y <= btScalar(2) * half) {
+                best = s;
+                bestNormal = op + dp * s;
+            }
+        }
+    }
+    for (const btVector3& end : {pa, pb}) {
+        btScalar s;
+        if (enterBall(end, radius, from, d, s) && s < best) {
+            best = s;
+            bestNormal = from + d * s - end;
+        }
+    }
+    if (best == BT_LARGE_FLOAT) return false;
+    fraction = best;
+    normal = bestNormal.normalized();
+    return true;
+}
+
+// A ray through the broadphase: boxes (the ground, the track, most obstacles, coins) are met with
+// enterBox, capsules and balls exactly too (enterCapsule, enterBall); anything else goes through
+// Bullet's general cast.
+template <class Result>
+struct RayQuery : btBroadphaseRayCallback {
+    Result& result;
     btVector3 from, to;
     btTransform fromT, toT;
-    NearestSolidQuery(NearestSolid& r, const btVector3& f, const btVector3& t) : result(r), from(f), to(t) {
+    RayQuery(Result& r, const btVector3& f, const btVector3& t) : result(r), from(f), to(t) {
         fromT.setIdentity();
         fromT.setOrigin(f);
         toT.setIdentity();
@@ -98,40 +188,29 @@ struct NearestSolidQuery : btBroadphaseRayCallback {
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(o->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE)
-            hitBox(o, static_cast<const btBoxShape*>(shape));
-        else
-            btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result);
-        return true;
-    }
-    void hitBox(btCollisionObject* o, const btBoxShape* box) {
-        const btTransform& t = o->getWorldTransform();
-        const btVector3 half = box->getHalfExtentsWithMargin();
-        const btVector3 f = t.invXform(from);
-        const btVector3 d = t.getBasis().transpose() * (to - from);
-        btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
-        int axis = -1;
-        for (int i = 0; i < 3; ++i) {
-            if (btFabs(d[i]) < btScalar(1e-12)) {
-                if (btFabs(f[i]) > half[i]) return;
-                continue;
-            }
-            btScalar a = (-half[i] - f[i]) / d[i], b = (half[i] - f[i]) / d[i];
-            if (a > b) std::swap(a, b);
-            if (a > enter) {
-                enter = a;
-                axis = i;
-            }
-            leave = std::min(leave, b);
-            if (enter > leave) return;
+        btScalar fraction;
+        btVector3 normal;
+        bool hit = false;
+        switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            hit = enterBox(o, static_cast<const btBoxShape*>(shape), from, to, fraction, normal);
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE:
+            hit = enterCapsule(o, static_cast<const btCapsuleShape*>(shape), from, to, fraction, normal);
+            break;
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const btVector3& centre = o->getWorldTransform().getOrigin();
+            hit = enterBall(centre, static_cast<const btSphereShape*>(shape)->getRadius(), from, to - from, fraction);
+            if (hit) normal = (from + (to - from) * fraction - centre).normalized();
+            break;
         }
-        if (axis < 0 || enter < btScalar(0) || enter >= result.m_closestHitFraction) return;
-        btVector3 n(0, 0, 0);
-        n[axis] = d[axis] > 0 ? btScalar(-1) : btScalar(1);
-        result.m_closestHitFraction = enter;
-        result.m_collisionObject = o;
-        result.m_hitNormalWorld = t.getBasis() * n;
-        result.m_hitPointWorld.setInterpolate3(from, to, enter);
+        default: btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result); return true;
+        }
+        if (hit && fraction < result.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
+            result.addSingleResult(r, true);
+        }
+        return true;
     }
 };
 
@@ -145,7 +224,9 @@ std::size_t Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direct
     if (!prepare(origin, direction, maxDistance, dir, length)) return 0;
     PhysicsWorld::get().syncTransforms();
     AllHits cb(hits, origin, dir, length);
-    bulletWorld().rayTest(toBt(origin), toBt(origin + dir * length), cb);
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
+    RayQuery<AllHits> query(cb, from, to);
+    bulletWorld().getBroadphase()->rayTest(from, to, query);
     // Bullet reports in tree order. Equal distances fall back to a fixed order, never to chance.
     std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
         if (a.distance != b.distance) return a.distance < b.distance;
@@ -161,7 +242,7 @@ bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     PhysicsWorld::get().syncTransforms();
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     NearestSolid cb(from, to);
-    NearestSolidQuery query(cb, from, to);
+    RayQuery<NearestSolid> query(cb, from, to);
     bulletWorld().getBroadphase()->rayTest(from, to, query);
     if (!cb.hasHit()) return false;
     hit.collider = colliderOf(cb.m_collisionObject);

@@ -27,20 +27,50 @@ std::string objectPath(const GameObject* o); // defined in core
 template <class T, class Enable = void>
 struct FieldTraits; // no default: an unsupported field type fails to compile at registration
 
+// Every number a scene or template file gives a float field, a position or a size lies within
+// this (a thousand kilometres either way): beyond it the world's arithmetic breaks down
+// (a float cannot even hold 1e39, and a box at 1e30 has no size left).
+inline constexpr double kMaxContentNumber = 1e6;
+
 namespace detail {
+// "1000000", "0.5": for messages.
+inline std::string numberText(double v) {
+    std::string s = std::to_string(v);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+inline bool usableNumber(const nlohmann::json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return d >= -kMaxContentNumber && d <= kMaxContentNumber;
+}
+inline std::string usableRangeText() {
+    return "a number from -" + numberText(kMaxContentNumber) + " to " + numberText(kMaxContentNumber);
+}
+
 template <int N>
 bool readFloats(const nlohmann::json& v, float* out, LoadContext& ctx, const char* what) {
     if (!v.is_array() || v.size() != N) {
         ctx.error(std::string("expected ") + what);
         return false;
     }
+    float read[N];
     for (int i = 0; i < N; ++i) {
         if (!v[i].is_number()) {
             ctx.error(std::string("expected ") + what);
             return false;
         }
-        out[i] = v[i].get<float>();
+        if (!usableNumber(v[i])) {
+            ctx.error(std::string("expected ") + what + " of numbers from -" + numberText(kMaxContentNumber) +
+                      " to " + numberText(kMaxContentNumber));
+            return false;
+        }
+        read[i] = float(v[i].get<double>());
     }
+    for (int i = 0; i < N; ++i) out[i] = read[i];
     return true;
 }
 } // namespace detail
@@ -106,8 +136,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr const char* name = "float";
     static void load(const nlohmann::json& v, T& out, LoadContext& ctx) {
-        if (v.is_number()) out = v.get<T>();
-        else ctx.error("expected a number");
+        if (!v.is_number()) ctx.error("expected a number");
+        else if (!detail::usableNumber(v)) ctx.error("expected " + detail::usableRangeText());
+        else out = T(v.get<double>());
     }
     static void copy(const T& s, T& d, const CopyContext&) { d = s; }
     static nlohmann::json save(const T& v) { return v; }

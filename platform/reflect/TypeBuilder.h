@@ -117,6 +117,22 @@ public:
         return *this;
     }
 
+    // A number that a scene file may set only within [lo, hi]; a value outside is an error that
+    // names the range, and the field keeps its value.
+    template <class F, class C>
+        requires std::is_base_of_v<C, T> && std::is_floating_point_v<F>
+    TypeBuilder& field(const char* name, F C::*member, double lo, double hi) {
+        field(name, member);
+        info_.fields.back().load = [member, lo, hi](Component* self, const nlohmann::json& v, LoadContext& ctx) {
+            if (v.is_number() && !(v.get<double>() >= lo && v.get<double>() <= hi)) {
+                ctx.error("expected a number from " + detail::numberText(lo) + " to " + detail::numberText(hi));
+                return;
+            }
+            FieldTraits<F>::load(v, static_cast<T*>(self)->*member, ctx);
+        };
+        return *this;
+    }
+
     template <class R, class C, class... A>
         requires std::is_base_of_v<C, T>
     TypeBuilder& op(const char* name, R (C::*fn)(A...)) {

@@ -35,10 +35,18 @@ CANOPY_REGISTER(Camera, Component) {
     t.field("fogStart", &Camera::fogStart);
     t.field("fogEnd", &Camera::fogEnd);
     t.op("setFieldOfView", &Camera::setFieldOfView);
+    t.field("skyTopColor", &Camera::skyTopColor);
     t.op("setClearColor", &Camera::setClearColor);
+    t.op("setSkyTopColor", &Camera::setSkyTopColor);
 }
 
 Camera::~Camera() { std::erase(listed(), this); }
+
+Color Camera::skyTop() const {
+    if (skyTopColor.a > 0.f) return {skyTopColor.r, skyTopColor.g, skyTopColor.b, 1.f};
+    // Overhead the sky is deeper and bluer than at the haze of the horizon.
+    return {clearColor.r * 0.45f, clearColor.g * 0.66f, std::min(1.f, clearColor.b * 0.98f + 0.04f), 1.f};
+}
 
 void Camera::awake() {
     const std::string where = objectPath(gameObject());
@@ -93,7 +101,8 @@ glm::mat4 Camera::viewMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect > 0.f ? aspect : 1.f, nearClip, farClip);
+    const float fov = std::clamp(fieldOfView + fieldOfViewBoost, 1.f, 179.f);
+    return glm::perspective(glm::radians(fov), aspect > 0.f ? aspect : 1.f, nearClip, farClip);
 }
 
 std::optional<glm::vec2> Camera::worldToScreenPoint(const glm::vec3& world, glm::vec2 screenSize) const {

@@ -25,15 +25,24 @@ public:
     float fieldOfView = 60.f; // vertical, degrees
     float nearClip = 0.3f;
     float farClip = 1000.f;
-    Color clearColor{0.56f, 0.80f, 0.92f, 1.f};
+    Color clearColor{0.56f, 0.80f, 0.92f, 1.f}; // the sky at the horizon, and the fog
+    // The sky straight up; with alpha 0 (the default) a deeper blue worked out from clearColor.
+    Color skyTopColor{0.f, 0.f, 0.f, 0.f};
     // Among several main cameras, the lowest depth wins.
     float depth = 0.f;
     bool fog = true;
     float fogStart = 120.f;
     float fogEnd = 320.f;
+    // Added to the field of view while drawing (the follow camera widens it with speed), and to the
+    // eye's position (a stumble's jolt): effects of the drawn view only, not saved, not read by the game.
+    float fieldOfViewBoost = 0.f;
+    glm::vec3 viewOffset{0.f};
 
     void setFieldOfView(float degrees);
     void setClearColor(Color c) { clearColor = c; }
+    void setSkyTopColor(Color c) { skyTopColor = c; }
+    // The zenith colour the sky is drawn with.
+    Color skyTop() const;
 
     // The enabled camera of an active object tagged "MainCamera" or named "Main Camera" (the
     // lowest depth, then the first enabled); none when there is no such camera.

@@ -17,6 +17,11 @@ namespace canopy::gl {
     X(void, DepthMask, (GLboolean))                                                                          \
     X(void, BlendFunc, (GLenum, GLenum))                                                                     \
     X(void, CullFace, (GLenum))                                                                              \
+    X(void, ClearStencil, (GLint))                                                                           \
+    X(void, StencilMask, (GLuint))                                                                           \
+    X(void, StencilFunc, (GLenum, GLint, GLuint))                                                            \
+    X(void, StencilOp, (GLenum, GLenum, GLenum))                                                             \
+    X(void, ColorMask, (GLboolean, GLboolean, GLboolean, GLboolean))                                         \
     X(void, FrontFace, (GLenum))                                                                             \
     X(void, ReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void*))                             \
     X(void, ReadBuffer, (GLenum))                                                                            \

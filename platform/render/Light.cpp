@@ -21,8 +21,11 @@ CANOPY_REGISTER(Light, Component) {
     t.field("colour", &Light::colour);
     t.field("intensity", &Light::intensity);
     t.field("ambientColour", &Light::ambientColour);
+    t.field("groundColour", &Light::groundColour);
     t.op("setIntensity", &Light::setIntensity);
     t.op("setColour", &Light::setColour);
+    t.op("setAmbientColour", &Light::setAmbientColour);
+    t.op("setGroundColour", &Light::setGroundColour);
 }
 
 Light::~Light() { std::erase(listed(), this); }

@@ -11,8 +11,8 @@ namespace canopy {
 
 namespace {
 
-constexpr std::array<const char*, kMeshKindCount> kNames{"box", "cylinder", "capsule", "sphere",
-                                                         "cone", "plane", "coin", "quad"};
+constexpr std::array<const char*, kMeshKindCount> kNames{"box", "cylinder", "capsule", "sphere", "cone",
+                                                         "plane", "coin",     "quad",    "star",   "disc"};
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // A flat grid of size 1 x 1 centred at `centre`, spanned by u and v with cross(u, v) = n, with
@@ -105,6 +105,22 @@ void appendSphereRings(std::vector<ProfilePoint>& out, float lat0, float lat1, i
     }
 }
 
+// A flat shape in x/y facing -z: a fan from the centre through `rim` points at the given radii
+// (radius[i % radius.size()] at the i-th), the first one straight up, with the given opacities.
+void addFlatFan(MeshData& m, int points, const std::vector<float>& radius, float centreOpacity, float rimOpacity) {
+    const glm::vec3 n(0.f, 0.f, -1.f);
+    const auto centre = uint32_t(m.vertices.size());
+    m.vertices.push_back({{0.f, 0.f, 0.f}, n, 1.f, centreOpacity});
+    for (int i = 0; i < points; ++i) {
+        const float a = 0.5f * kPi + 2.f * kPi * float(i) / float(points);
+        const float r = radius[size_t(i) % radius.size()];
+        m.vertices.push_back({{r * std::cos(a), r * std::sin(a), 0.f}, n, 1.f, rimOpacity});
+    }
+    // Seen from -z the angle runs clockwise, so the fan goes the other way round.
+    for (uint32_t i = 0; i < uint32_t(points); ++i)
+        m.indices.insert(m.indices.end(), {centre, centre + 1 + (i + 1) % uint32_t(points), centre + 1 + i});
+}
+
 } // namespace
 
 std::optional<MeshKind> MeshLibrary::find(std::string_view name) {
@@ -125,6 +141,18 @@ std::string MeshLibrary::knownNames() {
 }
 
 MeshData MeshLibrary::build(MeshKind kind) { return build(kind, 0); }
+
+// Light from the sky reaches the top of a shape whole and its foot in part: what it stands on and
+// what stands next to it hide half the sky there. Faces turned down see less still.
+void MeshLibrary::bakeOcclusion(MeshData& m, float bottom, float top) {
+    const float span = std::max(top - bottom, 1e-6f);
+    for (MeshVertex& v : m.vertices) {
+        const float h = std::clamp((v.position.y - bottom) / span, 0.f, 1.f);
+        const float rise = h * h * (3.f - 2.f * h);
+        const float down = std::max(-v.normal.y, 0.f);
+        v.occlusion = (0.62f + 0.38f * rise) * (1.f - 0.25f * down);
+    }
+}
 
 // Segments stay multiples of four and sphere bands even, so every level keeps a vertex at the
 // extremes of each axis: the same size at every level.
@@ -148,6 +176,22 @@ MeshData MeshLibrary::build(MeshKind kind, int level) {
     case MeshKind::Box: addBox(m, 1); break;
     case MeshKind::Plane: addGrid(m, glm::vec3(0.f), Z, X, Y, kPlaneCells, kPlaneCells); break;
     case MeshKind::Quad: addGrid(m, glm::vec3(0.f), Y, X, -Z, 1, 1); break;
+    case MeshKind::Star: addFlatFan(m, 10, {0.5f, 0.2f}, 1.f, 1.f); break;
+    case MeshKind::Disc: {
+        // A solid middle and a ring that fades to nothing at the edge.
+        addFlatFan(m, kDiscSegments, {0.28f}, 1.f, 0.85f);
+        const auto inner = uint32_t(1);
+        const auto outer = uint32_t(m.vertices.size());
+        for (int i = 0; i < kDiscSegments; ++i) {
+            const float a = 0.5f * kPi + 2.f * kPi * float(i) / float(kDiscSegments);
+            m.vertices.push_back({{0.5f * std::cos(a), 0.5f * std::sin(a), 0.f}, {0.f, 0.f, -1.f}, 1.f, 0.f});
+        }
+        for (uint32_t i = 0; i < uint32_t(kDiscSegments); ++i) {
+            const uint32_t j = (i + 1) % uint32_t(kDiscSegments);
+            m.indices.insert(m.indices.end(), {inner + i, outer + j, outer + i, inner + i, inner + j, outer + j});
+        }
+        break;
+    }
     case MeshKind::Cylinder: buildCylinder(m, 1.f, kRoundSegments); break;
     case MeshKind::Coin:
         buildCylinder(m, 0.1f, kCoinSegments);
@@ -178,12 +222,22 @@ MeshData MeshLibrary::build(MeshKind kind, int level) {
         break;
     }
     }
+    switch (kind) {
+    case MeshKind::Plane:
+    case MeshKind::Quad:
+    case MeshKind::Star:
+    case MeshKind::Disc:
+    case MeshKind::Coin: break; // flat, or glowing
+    case MeshKind::Capsule: bakeOcclusion(m, -1.f, 1.f); break;
+    default: bakeOcclusion(m, -0.5f, 0.5f); break;
+    }
     return m;
 }
 
 MeshData MeshLibrary::buildLongBox() {
     MeshData m;
     addBox(m, kLongBoxStrips);
+    bakeOcclusion(m, -0.5f, 0.5f);
     return m;
 }
 

@@ -11,12 +11,18 @@
 //             ground plane still follows the world bend
 //   coin      a disc of diameter 1 and thickness 0.1 facing along z, so it faces the runner
 //   quad      1 x 1 in x/y at z = 0, facing -z (towards a camera looking along +z)
+//   star      a five-pointed star of diameter 1 in x/y at z = 0, facing -z, a point up (sparkles)
+//   disc      a disc of diameter 1 in x/y at z = 0, facing -z, whose edge fades out (MeshVertex::opacity):
+//             a soft round sprite (dust, flashes)
 // The bend moves vertices, not pixels, so a long straight face would tilt instead of curving.
 // A box stretched along z (a track piece, a wall) is drawn with longBox(), whose long sides are
 // cut into strips; other large pieces should be built from parts a few tens of units long.
 // Triangles wind counter-clockwise seen from outside (the side the normal points to). Round
 // shapes have smooth normals; the box, caps and flat shapes have face normals. Each mesh is built
 // once and shared by every renderer that names it.
+// Solid shapes carry baked ambient occlusion (MeshVertex::occlusion): undersides and the lower
+// part of each shape darker, so stacked and standing parts read without outlines. Flat shapes
+// (plane, quad) and the coin are left open.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,12 +33,17 @@
 
 namespace canopy {
 
-enum class MeshKind : uint8_t { Box, Cylinder, Capsule, Sphere, Cone, Plane, Coin, Quad };
-inline constexpr int kMeshKindCount = 8;
+enum class MeshKind : uint8_t { Box, Cylinder, Capsule, Sphere, Cone, Plane, Coin, Quad, Star, Disc };
+inline constexpr int kMeshKindCount = 10;
 
 struct MeshVertex {
     glm::vec3 position{0.f};
     glm::vec3 normal{0.f, 1.f, 0.f};
+    // How much of the sky's light reaches the vertex, baked when the mesh is built: 1 in the open,
+    // less on undersides and towards the foot of a shape, where it meets what it stands on.
+    float occlusion = 1.f;
+    // Multiplies the renderer's alpha: 1 but at the soft edge of the disc.
+    float opacity = 1.f;
 };
 
 struct MeshData {
@@ -49,6 +60,7 @@ public:
     static constexpr int kCapsuleCapBands = 5; // per hemisphere
     static constexpr int kPlaneCells = 16;
     static constexpr int kLongBoxStrips = 16;
+    static constexpr int kDiscSegments = 12;
 
     // The kind for a mesh name as scene files write it ("box", "coin", ...); none when unknown.
     static std::optional<MeshKind> find(std::string_view name);
@@ -70,6 +82,8 @@ public:
     static bool hasLowDetail(MeshKind kind);
     static const MeshData& lowDetail(MeshKind kind, int level = 1);
     static MeshData build(MeshKind kind, int level);
+    // Bakes the occlusion of a solid unit shape whose foot lies at `bottom` and top at `top` (y).
+    static void bakeOcclusion(MeshData& m, float bottom, float top);
 };
 
 } // namespace canopy

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/base/Log.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/time/Time.h"
 
 namespace canopy {
@@ -82,7 +83,10 @@ void ParticleSystem::shape(const Particle& p, float age, glm::mat4& model, Color
     const glm::vec3 pos = p.origin + p.velocity * travel - glm::vec3(0.f, 0.5f * p.gravity * age * age, 0.f);
     const float s = std::max(0.f, p.size + (p.sizeEnd - p.size) * f);
     model = glm::translate(glm::mat4(1.f), pos);
-    model = model * glm::mat4_cast(glm::angleAxis(p.spin * age, glm::normalize(glm::vec3(0.3f, 1.f, 0.2f))));
+    // Flat sprites face the camera behind them and turn in its view; solid bits tumble.
+    const bool sprite = p.mesh == MeshKind::Star || p.mesh == MeshKind::Disc || p.mesh == MeshKind::Quad;
+    const glm::vec3 axis = sprite ? glm::vec3(0.f, 0.f, 1.f) : glm::normalize(glm::vec3(0.3f, 1.f, 0.2f));
+    model = model * glm::mat4_cast(glm::angleAxis(p.spin * age, axis));
     model = glm::scale(model, glm::vec3(s));
     colour = {p.colour.r + (p.colourEnd.r - p.colour.r) * f, p.colour.g + (p.colourEnd.g - p.colour.g) * f,
               p.colour.b + (p.colourEnd.b - p.colour.b) * f, p.colour.a + (p.colourEnd.a - p.colour.a) * f};
@@ -122,7 +126,9 @@ void ParticleEmitter::Emit() {
     }
     ParticleBurst b;
     b.origin = transform().position();
-    b.count = std::clamp(count, 0, ParticleSystem::kCapacity);
+    // A slow machine makes fewer of them (GraphicsQuality); at least one, so the effect still shows.
+    const int wanted = count > 0 ? std::max(1, int(std::lround(float(count) * GraphicsQuality::particleShare()))) : 0;
+    b.count = std::clamp(wanted, 0, ParticleSystem::kCapacity);
     b.mesh = resolved_;
     b.colour = colour;
     b.colourEnd = colourEnd;

@@ -20,6 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameInterpolation.h"
 #include "platform/render/GlApi.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
@@ -35,6 +36,17 @@ namespace {
 const glm::vec3 kDefaultLightDirection = glm::normalize(glm::vec3(-0.35f, -1.f, 0.55f));
 const glm::vec3 kDefaultLightColour(1.f, 0.96f, 0.88f);
 const glm::vec3 kDefaultAmbient(0.42f, 0.47f, 0.52f);
+const glm::vec3 kDefaultGroundAmbient(0.33f, 0.31f, 0.22f);
+
+// Shadows are cast by shapes standing on or over the track (within this far of its middle) and
+// no further ahead than this; at quality 1 only the runner's and those close ahead.
+constexpr float kShadowHalfWidth = 11.5f;
+constexpr float kShadowReach[] = {0.f, 50.f, 110.f};
+constexpr float kShadowTopBelow = 14.f;
+// Beyond the start of the fog, meshes whose bounding sphere would cover less than this radius in
+// pixels are left out: the sphere is generous (a unit box's is 3.5 times its half size), so what is
+// left out is under a pixel across and nearly the fog's colour.
+constexpr float kTinyPixels = 2.5f;
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -139,6 +151,7 @@ bool RenderSystem::createContext(int width, int height, const char* title, bool 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8); // shadows darken each pixel once
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -169,7 +182,12 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     }
     videoInit_ = true;
     keepRasterizerMemory();
-    if (!createContext(width, height, title, visible, false)) {
+#ifdef __EMSCRIPTEN__
+    const bool esOnly = true; // the page has WebGL 2 (GLES 3.0), and any context it gives is that
+#else
+    const bool esOnly = false;
+#endif
+    if (esOnly || !createContext(width, height, title, visible, false)) {
         const std::string coreError = SDL_GetError();
         if (!createContext(width, height, title, visible, true)) {
             const std::string esError = SDL_GetError();
@@ -187,6 +205,10 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     }
     // Pacing is the driver's job when hidden; a visible window waits for the display.
     if (SDL_GL_SetSwapInterval(visible ? 1 : 0) != 0 && visible) SDL_GL_SetSwapInterval(0);
+    visible_ = visible;
+    vsyncWanted_ = visible;
+    // Without a stored choice, a window paced to the display picks one from its first seconds.
+    GraphicsQuality::startMeasuring(!GraphicsQuality::load() && visible);
     if (!setUp()) {
         shutdown();
         return false;
@@ -200,7 +222,9 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
 bool RenderSystem::setUp() {
     meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment, gles_, "mesh");
     uiProgram_ = link(shaders::kUiVertex, shaders::kUiFragment, gles_, "interface");
-    if (!meshProgram_ || !uiProgram_) return false;
+    shadowProgram_ = link(shaders::kShadowVertex, shaders::kShadowFragment, gles_, "shadow");
+    skyProgram_ = link(shaders::kSkyVertex, shaders::kSkyFragment, gles_, "sky");
+    if (!meshProgram_ || !uiProgram_ || !shadowProgram_ || !skyProgram_) return false;
 
     auto u = [&](const char* n) { return gl::GetUniformLocation(meshProgram_, n); };
     mu_.view = u("uView");
@@ -210,9 +234,20 @@ bool RenderSystem::setUp() {
     mu_.bendOffset = u("uBendOffset");
     mu_.lightDirection = u("uLightDirection");
     mu_.lightColour = u("uLightColour");
-    mu_.ambient = u("uAmbient");
+    mu_.skyAmbient = u("uSkyAmbient");
+    mu_.groundAmbient = u("uGroundAmbient");
     mu_.fogColour = u("uFogColour");
     mu_.fog = u("uFog");
+    auto su = [&](const char* n) { return gl::GetUniformLocation(shadowProgram_, n); };
+    su_.view = su("uView");
+    su_.projection = su("uProjection");
+    su_.cameraPosition = su("uCameraPosition");
+    su_.bend = su("uBend");
+    su_.bendOffset = su("uBendOffset");
+    su_.lightDirection = su("uLightDirection");
+    su_.fog = su("uFog");
+    su_.colour = su("uShadowColour");
+    skyViewProjection_ = gl::GetUniformLocation(skyProgram_, "uViewProjection");
     uiProjection_ = gl::GetUniformLocation(uiProgram_, "uProjection");
     uiAtlas_ = gl::GetUniformLocation(uiProgram_, "uAtlas");
 
@@ -238,8 +273,12 @@ bool RenderSystem::setUp() {
     gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(MeshVertex)), vertices.data(), GL_STATIC_DRAW);
     gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, position)));
     gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, normal)));
+    gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, occlusion)));
     gl::EnableVertexAttribArray(0);
     gl::EnableVertexAttribArray(1);
+    gl::VertexAttribPointer(9, 1, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offset(offsetof(MeshVertex, opacity)));
+    gl::EnableVertexAttribArray(8);
+    gl::EnableVertexAttribArray(9);
     gl::GenBuffers(1, &meshEbo_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshEbo_);
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
@@ -255,6 +294,21 @@ bool RenderSystem::setUp() {
     staged_.reserve(instanceCapacity_);
     order_.reserve(instanceCapacity_);
     instances_.reserve(instanceCapacity_);
+    shadowStaged_.reserve(1024);
+    shadowOrder_.reserve(1024);
+
+    gl::GenVertexArrays(1, &skyVao_);
+    gl::BindVertexArray(skyVao_);
+    gl::GenBuffers(1, &skyVbo_);
+    gl::GenBuffers(1, &skyEbo_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, skyEbo_);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), offset(offsetof(SkyVertex, direction)));
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex), offset(offsetof(SkyVertex, colour)));
+    gl::EnableVertexAttribArray(0);
+    gl::EnableVertexAttribArray(1);
+    skyVertices_.reserve(2048);
+    skyIndices_.reserve(6144);
 
     gl::GenVertexArrays(1, &uiVao_);
     gl::BindVertexArray(uiVao_);
@@ -319,7 +373,10 @@ void RenderSystem::render() {
     const Color clear = camera ? camera->clearColor : Color{0.f, 0.f, 0.f, 1.f};
     gl::ClearColor(clear.r, clear.g, clear.b, 1.f);
     gl::DepthMask(GL_TRUE);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::StencilMask(0xff);
+    gl::ClearStencil(0);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    noteFrameForQuality();
     if (camera) {
         FrameInterpolation::get().prepareDraw();
         drawWorld(*camera);
@@ -334,6 +391,30 @@ void RenderSystem::render() {
     }
 }
 
+bool RenderSystem::drawsShadows() const { return active() && GraphicsQuality::shadows(); }
+
+void RenderSystem::setRunnerShadow(const void* root, const glm::vec3& feet, float ground, float scale, float strength) {
+    runnerShadow_ = {root, feet, ground, scale, strength};
+}
+
+void RenderSystem::noteFrameForQuality() {
+    if (!GraphicsQuality::measuring()) return;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t last = lastFrameNanos_;
+    lastFrameNanos_ = now;
+    // Only frames paced to the display say what the machine manages; an uncapped benchmark does not.
+    if (!visible_ || !vsyncWanted_ || last == 0) return;
+    GraphicsQuality::noteFrame(double(now - last) / double(SDL_GetPerformanceFrequency()));
+}
+
+namespace {
+bool under(const GameObject* o, const void* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+} // namespace
+
 void RenderSystem::drawWorld(const Camera& camera) {
     static_assert(kBuckets <= 64, "the sort key keeps six bits for the bucket");
     // Gather, then sort: by bucket (mesh and blending) so each mesh is one contiguous range and one
@@ -341,15 +422,33 @@ void RenderSystem::drawWorld(const Camera& camera) {
     // it is shaded; inside a blended one farthest first, so see-through things stack correctly.
     staged_.clear();
     order_.clear();
+    shadowStaged_.clear();
+    shadowOrder_.clear();
     int counts[kBuckets] = {};
-    // Depth culling: what lies wholly behind the camera, or beyond the far plane or the end of the fog
-    // (where it would be drawn in the clear colour anyway), is not sent at all. The bounding sphere of a
-    // unit mesh under the model matrix is generous (capsules are 2 tall), which is all this needs.
+    int shadowCounts[kDrawMeshes] = {};
+    // Culling: what lies wholly behind the camera, beyond the far plane or the end of the fog (where
+    // it would be drawn in the clear colour anyway), or wholly beside the view is not sent at all. The
+    // bounding sphere of a unit mesh under the model matrix is generous (capsules are 2 tall), which
+    // is all this needs; the sideways turn of the bend widens the view's sides with the distance.
     // The follow camera is drawn where the runner is drawn, between physics steps.
-    const glm::vec3 eyeOffset = FrameInterpolation::offsetOf(camera.gameObject());
+    const glm::vec3 eyeOffset = FrameInterpolation::offsetOf(camera.gameObject()) + camera.viewOffset;
     const glm::vec3 eyePos = camera.transform().position() + eyeOffset;
     const glm::vec3 forward = camera.transform().forward();
+    const glm::vec3 right = camera.transform().right();
     const float reach = camera.fog ? std::min(camera.farClip, camera.fogEnd) : camera.farClip;
+    const float aspect = float(drawableWidth_) / float(std::max(drawableHeight_, 1));
+    const float halfWidth = std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f) * aspect;
+    const float sideSlack = std::sqrt(1.f + halfWidth * halfWidth);
+    const WorldBend bend = WorldBend::current();
+    const float turn = std::abs(bend.xSize) * WorldBend::kScale;
+    const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
+    const float pixelsPerUnit =
+        0.5f * float(drawableHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
+    const int quality = GraphicsQuality::level();
+    const bool shadows = drawsShadows();
+    const float shadowReach = kShadowReach[quality];
+    const GameObject* runnerRoot = static_cast<const GameObject*>(runnerShadow_.root);
+    const glm::vec3 runnerOffset = runnerRoot ? FrameInterpolation::offsetOf(runnerRoot) : glm::vec3(0.f);
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
         if (!r->isActiveAndEnabled()) continue;
         const auto kind = r->meshKind();
@@ -361,13 +460,44 @@ void RenderSystem::drawWorld(const Camera& camera) {
         const float radius = std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
                                        glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                        glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
-        const float depth = glm::dot(glm::vec3(model[3]) - eyePos, forward);
+        const glm::vec3 toCentre = glm::vec3(model[3]) - eyePos;
+        const float depth = glm::dot(toCentre, forward);
         if (depth < -radius || depth > reach + radius) continue;
         uint32_t mesh = uint32_t(*kind);
-        if (*kind == MeshKind::Box &&
-            std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength)
-            mesh = kLongBox;
-        else if (depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
+        const bool longBox = *kind == MeshKind::Box &&
+                             std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength;
+        if (longBox) mesh = kLongBox;
+
+        // Shapes on or over the track cast a shadow onto it, whether or not they are in view.
+        const bool solid = c.a >= 1.f && !r->emissive && *kind != MeshKind::Plane && *kind != MeshKind::Quad &&
+                           *kind != MeshKind::Coin;
+        if (shadows && solid && depth < shadowReach + radius && std::abs(model[3].x) < kShadowHalfWidth) {
+            const float halfHeight = 0.5f * (std::abs(model[0].y) + std::abs(model[1].y) + std::abs(model[2].y)) *
+                                     (*kind == MeshKind::Capsule ? 2.f : 1.f);
+            const bool runner = runnerRoot && under(r->gameObject(), runnerRoot);
+            const float ground = runner ? runnerShadow_.ground : 0.f;
+            const float top = model[3].y + halfHeight - ground;
+            if (top > 0.15f && model[3].y - halfHeight - ground < kShadowTopBelow && (quality >= 2 || runner || depth < shadowReach)) {
+                const uint32_t shadowMesh =
+                    MeshLibrary::hasLowDetail(*kind) ? kFarDetail + uint32_t(*kind) : (longBox ? kLongBox : uint32_t(*kind));
+                Instance s{model, {0.f, ground, 0.f, 1.f}, {ground, 1.f, 0.f, 0.f}};
+                if (runner) {
+                    const glm::vec3 feet = runnerShadow_.feet + runnerOffset;
+                    s.colour = {feet.x, feet.y, feet.z, runnerShadow_.scale};
+                    s.params.y = runnerShadow_.strength;
+                }
+                shadowOrder_.push_back((shadowMesh << 24) | uint32_t(shadowStaged_.size()));
+                shadowStaged_.push_back(s);
+                ++shadowCounts[shadowMesh];
+            }
+        }
+
+        const float side = std::abs(glm::dot(toCentre, right));
+        const float far = std::max(depth + radius, 0.f);
+        if (side - radius * sideSlack > far * halfWidth + turn * far * far) continue;
+        // Far into the fog, what would cover a pixel or two is not worth its triangles.
+        if (depth > fogFrom && radius * pixelsPerUnit < kTinyPixels * depth) continue;
+        if (!longBox && depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
             mesh = (depth - radius > kFarDetailDepth ? kFarDetail : kLowDetail) + uint32_t(*kind);
         const bool blended = c.a < 1.f;
         const uint32_t bucket = uint32_t(drawRank()[mesh]) + (blended ? kDrawMeshes : 0);
@@ -390,13 +520,18 @@ void RenderSystem::drawWorld(const Camera& camera) {
         staged_.push_back({model, {c.r, c.g, c.b, c.a}, {glow ? 1.f : 0.f, 0.f, 0.f, 0.f}});
         ++counts[bucket];
     });
-    if (staged_.empty()) return;
     std::sort(order_.begin(), order_.end());
+    std::sort(shadowOrder_.begin(), shadowOrder_.end());
     bucketStart_[0] = 0;
     for (int b = 0; b < kBuckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + counts[b];
-    instances_.resize(staged_.size());
+    const size_t shadowBase = staged_.size();
+    shadowStart_[0] = int(shadowBase);
+    for (int m = 0; m < kDrawMeshes; ++m) shadowStart_[m + 1] = shadowStart_[m] + shadowCounts[m];
+    instances_.resize(staged_.size() + shadowStaged_.size());
     for (size_t i = 0; i < order_.size(); ++i) instances_[i] = staged_[size_t(order_[i] & ((uint64_t(1) << 26) - 1))];
-    stats_.instances = int(instances_.size());
+    for (size_t i = 0; i < shadowOrder_.size(); ++i) instances_[shadowBase + i] = shadowStaged_[shadowOrder_[i] & 0xffffffu];
+    stats_.instances = int(staged_.size());
+    stats_.shadows = int(shadowStaged_.size());
 
     gl::BindVertexArray(meshVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -404,59 +539,137 @@ void RenderSystem::drawWorld(const Camera& camera) {
         instanceCapacity_ = std::max(instances_.size(), instanceCapacity_ * 2);
         gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity_ * sizeof(Instance)), nullptr, GL_DYNAMIC_DRAW);
     }
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
+    if (!instances_.empty())
+        gl::BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(instances_.size() * sizeof(Instance)), instances_.data());
 
-    const float aspect = float(drawableWidth_) / float(std::max(drawableHeight_, 1));
     const glm::vec3 eye = eyePos;
-    const WorldBend bend = WorldBend::current();
-    glm::vec3 lightDir = kDefaultLightDirection, lightColour = kDefaultLightColour, ambient = kDefaultAmbient;
+    glm::vec3 lightDir = kDefaultLightDirection, lightColour = kDefaultLightColour, ambient = kDefaultAmbient,
+              groundAmbient = kDefaultGroundAmbient;
     if (const Light* l = Light::current()) {
         lightDir = l->direction();
         lightColour = rgb(l->colour) * l->intensity;
         ambient = rgb(l->ambientColour);
+        groundAmbient = rgb(l->groundColour);
     }
+    const glm::mat4 view = camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset);
+    const glm::mat4 projection = camera.projectionMatrix(aspect);
+    const float fogEnd = std::min(camera.fogEnd, camera.farClip);
+    const glm::vec2 fog = camera.fog ? glm::vec2(camera.fogStart, fogEnd) : glm::vec2(0.f);
     gl::UseProgram(meshProgram_);
-    gl::UniformMatrix4fv(mu_.view, 1, GL_FALSE, glm::value_ptr(camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset)));
-    gl::UniformMatrix4fv(mu_.projection, 1, GL_FALSE, glm::value_ptr(camera.projectionMatrix(aspect)));
+    gl::UniformMatrix4fv(mu_.view, 1, GL_FALSE, glm::value_ptr(view));
+    gl::UniformMatrix4fv(mu_.projection, 1, GL_FALSE, glm::value_ptr(projection));
     gl::Uniform3f(mu_.cameraPosition, eye.x, eye.y, eye.z);
     gl::Uniform4f(mu_.bend, bend.xSize, bend.ySize, bend.zSize, bend.bias);
     gl::Uniform1f(mu_.bendOffset, bend.cameraOffset);
     gl::Uniform3f(mu_.lightDirection, lightDir.x, lightDir.y, lightDir.z);
     gl::Uniform3f(mu_.lightColour, lightColour.x, lightColour.y, lightColour.z);
-    gl::Uniform3f(mu_.ambient, ambient.x, ambient.y, ambient.z);
+    gl::Uniform3f(mu_.skyAmbient, ambient.x, ambient.y, ambient.z);
+    gl::Uniform3f(mu_.groundAmbient, groundAmbient.x, groundAmbient.y, groundAmbient.z);
     gl::Uniform3f(mu_.fogColour, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
-    const float fogEnd = std::min(camera.fogEnd, camera.farClip);
-    if (camera.fog) gl::Uniform2f(mu_.fog, camera.fogStart, fogEnd);
-    else gl::Uniform2f(mu_.fog, 0.f, 0.f);
+    gl::Uniform2f(mu_.fog, fog.x, fog.y);
+
+    // The sky first, over the clear colour, without the depth test: the software rasterizer then
+    // fills whole tiles of it at its fastest, and the solid world is drawn over it.
+    drawSky(camera, projection);
+    gl::BindVertexArray(meshVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::UseProgram(meshProgram_);
 
     gl::Enable(GL_DEPTH_TEST);
     gl::Enable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
-    bool blending = false;
-    for (int b = 0; b < kBuckets; ++b) {
-        const int n = bucketStart_[b + 1] - bucketStart_[b];
-        if (n == 0) continue;
-        if (b >= kDrawMeshes && !blending) {
-            // What is see-through comes after everything solid, over it, without hiding it.
-            blending = true;
-            gl::Enable(GL_BLEND);
-            gl::DepthMask(GL_FALSE);
-        }
-        const size_t base = size_t(bucketStart_[b]) * sizeof(Instance);
+    auto drawRange = [&](int mesh, size_t first, int n) {
+        const size_t base = first * sizeof(Instance);
         for (GLuint col = 0; col < 4; ++col)
             gl::VertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                     offset(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
         gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, colour)));
         gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, params)));
-        const MeshRange& m = meshes_[meshAtRank()[b % kDrawMeshes]];
+        const MeshRange& m = meshes_[mesh];
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT,
                                   offset(size_t(m.firstIndex) * sizeof(uint32_t)), n);
         ++stats_.drawCalls;
+    };
+    for (int b = 0; b < kDrawMeshes; ++b)
+        if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank()[b], size_t(bucketStart_[b]), n);
+
+    if (!shadowStaged_.empty()) {
+        // Multiplied into the ground once per pixel (the stencil), after the solid world so that
+        // what stands in front of a shadow hides it, before anything see-through.
+        const glm::vec3 upLit = ambient + lightColour * std::max(-lightDir.y, 0.f);
+        const glm::vec3 shade = glm::clamp(ambient / glm::max(upLit, glm::vec3(1e-3f)), 0.25f, 0.9f);
+        gl::UseProgram(shadowProgram_);
+        gl::UniformMatrix4fv(su_.view, 1, GL_FALSE, glm::value_ptr(view));
+        gl::UniformMatrix4fv(su_.projection, 1, GL_FALSE, glm::value_ptr(projection));
+        gl::Uniform3f(su_.cameraPosition, eye.x, eye.y, eye.z);
+        gl::Uniform4f(su_.bend, bend.xSize, bend.ySize, bend.zSize, bend.bias);
+        gl::Uniform1f(su_.bendOffset, bend.cameraOffset);
+        gl::Uniform3f(su_.lightDirection, lightDir.x, lightDir.y, lightDir.z);
+        gl::Uniform2f(su_.fog, fog.x, fog.y);
+        gl::Uniform3f(su_.colour, shade.x, shade.y, shade.z);
+        gl::DepthMask(GL_FALSE);
+        gl::Enable(GL_BLEND);
+        gl::BlendFunc(GL_DST_COLOR, GL_ZERO);
+        gl::Enable(GL_STENCIL_TEST);
+        gl::StencilFunc(GL_EQUAL, 0, 0xff);
+        gl::StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        for (int m = 0; m < kDrawMeshes; ++m)
+            if (const int n = shadowStart_[m + 1] - shadowStart_[m]; n > 0) drawRange(m, size_t(shadowStart_[m]), n);
+        gl::Disable(GL_STENCIL_TEST);
+        gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl::Disable(GL_BLEND);
+        gl::DepthMask(GL_TRUE);
+        gl::UseProgram(meshProgram_);
     }
+
+    // What is see-through comes after everything solid, over it, without hiding it.
+    gl::Enable(GL_BLEND);
+    gl::DepthMask(GL_FALSE);
+    for (int b = kDrawMeshes; b < kBuckets; ++b)
+        if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0)
+            drawRange(meshAtRank()[b % kDrawMeshes], size_t(bucketStart_[b]), n);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);
+}
+
+void RenderSystem::drawSky(const Camera& camera, const glm::mat4& projection) {
+    SkyLook look;
+    look.horizon = rgb(camera.clearColor);
+    look.zenith = rgb(camera.skyTop());
+    glm::vec3 lightDir = kDefaultLightDirection, sunColour = kDefaultLightColour;
+    if (const Light* l = Light::current()) {
+        lightDir = l->direction();
+        sunColour = rgb(l->colour);
+    }
+    look.sunDirection = Sky::sunDisc(lightDir);
+    look.sunColour = glm::clamp(sunColour, 0.f, 1.f);
+    look.details = GraphicsQuality::skyDetails();
+    gl::BindVertexArray(skyVao_);
+    if (!skyBuilt_ || !(look == skyLook_)) {
+        skyBuilt_ = true;
+        skyLook_ = look;
+        Sky::build(look, skyVertices_, skyIndices_);
+        upload(GL_ARRAY_BUFFER, skyVbo_, skyVertexCapacity_, skyVertices_.size(), sizeof(SkyVertex), skyVertices_.data());
+        upload(GL_ELEMENT_ARRAY_BUFFER, skyEbo_, skyIndexCapacity_, skyIndices_.size(), sizeof(uint32_t),
+               skyIndices_.data());
+        skyIndexCount_ = int(skyIndices_.size());
+    }
+    // Infinitely far: drawn first, it writes no depth and everything else covers it.
+    const glm::mat4 rotation = glm::mat4(glm::mat3(camera.viewMatrix()));
+    const glm::mat4 vp = projection * rotation;
+    gl::UseProgram(skyProgram_);
+    gl::UniformMatrix4fv(skyViewProjection_, 1, GL_FALSE, glm::value_ptr(vp));
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_FALSE);
+    gl::DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Enable(GL_CULL_FACE);
 }
 
 void RenderSystem::drawUi() {
@@ -530,19 +743,27 @@ void RenderSystem::finish() {
     if (active()) gl::Finish();
 }
 
-bool RenderSystem::setVsync(bool on) { return active() && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0; }
+bool RenderSystem::setVsync(bool on) {
+    vsyncWanted_ = on;
+    return active() && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
+}
 
 void RenderSystem::destroyGl() {
     if (!context_) return;
-    const unsigned buffers[] = {meshVbo_, meshEbo_, instanceVbo_, uiVbo_, uiEbo_};
-    gl::DeleteBuffers(5, buffers);
-    const unsigned arrays[] = {meshVao_, uiVao_};
-    gl::DeleteVertexArrays(2, arrays);
+    const unsigned buffers[] = {meshVbo_, meshEbo_, instanceVbo_, uiVbo_, uiEbo_, skyVbo_, skyEbo_};
+    gl::DeleteBuffers(7, buffers);
+    const unsigned arrays[] = {meshVao_, uiVao_, skyVao_};
+    gl::DeleteVertexArrays(3, arrays);
     gl::DeleteTextures(1, &atlasTexture_);
     if (meshProgram_) gl::DeleteProgram(meshProgram_);
     if (uiProgram_) gl::DeleteProgram(uiProgram_);
+    if (shadowProgram_) gl::DeleteProgram(shadowProgram_);
+    if (skyProgram_) gl::DeleteProgram(skyProgram_);
     meshVbo_ = meshEbo_ = instanceVbo_ = uiVbo_ = uiEbo_ = meshVao_ = uiVao_ = atlasTexture_ = 0;
-    meshProgram_ = uiProgram_ = 0;
+    skyVbo_ = skyEbo_ = skyVao_ = 0;
+    meshProgram_ = uiProgram_ = shadowProgram_ = skyProgram_ = 0;
+    skyBuilt_ = false;
+    skyVertexCapacity_ = skyIndexCapacity_ = 0;
 }
 
 void RenderSystem::shutdown() {

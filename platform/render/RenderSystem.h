@@ -21,10 +21,12 @@
 #include <vector>
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/render/FontAtlas.h"
 #include "platform/render/MeshLibrary.h"
+#include "platform/render/Sky.h"
 #include "platform/render/UiDrawList.h"
 
 struct SDL_Window;
@@ -63,7 +65,17 @@ public:
         int instances = 0;  // meshes drawn
         int drawCalls = 0;  // world and interface
         int uiTriangles = 0;
+        int shadows = 0;    // meshes that cast a shadow
     };
+
+    // Whether shapes cast shadows this frame (a context, and a graphics quality that has them);
+    // the soft disc under the runner stands in for them otherwise.
+    bool drawsShadows() const;
+    // The runner's shadow: the meshes under `root` cast theirs from `feet` onto the ground at
+    // height `ground`, scaled about the point below the feet by `scale` and as dark as `strength`
+    // (0..1): in the air it stays below the runner, smaller and fainter. Set every frame by the
+    // ground shadow; none (null root) leaves every caster on the track bed.
+    void setRunnerShadow(const void* root, const glm::vec3& feet, float ground, float scale, float strength);
     const FrameStats& lastFrame() const { return stats_; }
 
 private:
@@ -72,6 +84,8 @@ private:
     bool setUp();
     void destroyGl();
     void drawWorld(const Camera& camera);
+    void drawSky(const Camera& camera, const glm::mat4& projection);
+    void noteFrameForQuality();
     void drawUi();
     void updateDrawableSize();
 
@@ -91,7 +105,7 @@ private:
     static const std::array<int, kDrawMeshes>& drawRank();
     static const std::array<int, kDrawMeshes>& meshAtRank();
     // Round meshes further than these along the view are drawn in their lighter forms.
-    static constexpr float kLowDetailDepth = 40.f;
+    static constexpr float kLowDetailDepth = 28.f;
     static constexpr float kFarDetailDepth = 120.f;
 
     SDL_Window* window_ = nullptr;
@@ -100,7 +114,14 @@ private:
     bool videoInit_ = false;
     int drawableWidth_ = 0, drawableHeight_ = 0;
 
-    unsigned meshProgram_ = 0, uiProgram_ = 0;
+    unsigned meshProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
+    int skyIndexCount_ = 0;
+    bool skyBuilt_ = false;
+    SkyLook skyLook_{};
+    std::vector<SkyVertex> skyVertices_;
+    std::vector<uint32_t> skyIndices_;
+    size_t skyVertexCapacity_ = 0, skyIndexCapacity_ = 0;
     unsigned meshVao_ = 0, meshVbo_ = 0, meshEbo_ = 0, instanceVbo_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0, atlasTexture_ = 0;
     size_t instanceCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
@@ -111,8 +132,24 @@ private:
 
     struct MeshUniforms {
         int view = -1, projection = -1, cameraPosition = -1, bend = -1, bendOffset = -1, lightDirection = -1,
-            lightColour = -1, ambient = -1, fogColour = -1, fog = -1;
+            lightColour = -1, skyAmbient = -1, groundAmbient = -1, fogColour = -1, fog = -1;
     } mu_;
+    struct ShadowUniforms {
+        int view = -1, projection = -1, cameraPosition = -1, bend = -1, bendOffset = -1, lightDirection = -1, fog = -1,
+            colour = -1;
+    } su_;
+    int skyViewProjection_ = -1;
+
+    struct RunnerShadow {
+        const void* root = nullptr;
+        glm::vec3 feet{0.f};
+        float ground = 0.f, scale = 1.f, strength = 1.f;
+    } runnerShadow_;
+    std::vector<Instance> shadowStaged_;
+    std::vector<uint32_t> shadowOrder_;
+    int shadowStart_[kDrawMeshes + 1] = {};
+    bool visible_ = false, vsyncWanted_ = false;
+    uint64_t lastFrameNanos_ = 0;
     int uiProjection_ = -1, uiAtlas_ = -1;
 
     std::vector<Instance> staged_;

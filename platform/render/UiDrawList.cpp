@@ -9,6 +9,8 @@
 #include "platform/render/SpriteIcons.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
@@ -59,6 +61,27 @@ void UiDrawList::build(const FontAtlas& font) {
     // Bottom first. std::sort works in place (stable_sort may allocate).
     std::sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) { return Canvas::drawsAbove(*b, *a); });
     for (const Canvas* c : canvases_) walk(c->gameObject(), c->gameObject(), RectTransform::canvasLayout(*c), font);
+    addFocusRing(font.whiteUv());
+}
+
+// The focused button's ring, over everything (nothing covers a focused button): a pale band with
+// a dark edge outside it, so it shows on the orange and grey buttons and on the track alike.
+void UiDrawList::addFocusRing(glm::vec2 whiteUv) {
+    const UiFocus& focus = UiFocus::get();
+    if (!focus.focused()) return;
+    const Rect r = focus.focusedRect();
+    if (r.width() <= 0.f || r.height() <= 0.f) return;
+    const float band = std::max(3.f, std::round(float(std::min(Input::screenWidth(), Input::screenHeight())) / 120.f));
+    auto frame = [&](const Rect& inner, float t, const Color& c) {
+        addRect({{inner.min.x - t, inner.max.y}, {inner.max.x + t, inner.max.y + t}}, whiteUv, c);
+        addRect({{inner.min.x - t, inner.min.y - t}, {inner.max.x + t, inner.min.y}}, whiteUv, c);
+        addRect({{inner.min.x - t, inner.min.y}, {inner.min.x, inner.max.y}}, whiteUv, c);
+        addRect({{inner.max.x, inner.min.y}, {inner.max.x + t, inner.max.y}}, whiteUv, c);
+    };
+    const Rect pale{r.min - glm::vec2(band * 0.5f), r.max + glm::vec2(band * 0.5f)};
+    frame(pale, band, Color{1.f, 0.98f, 0.85f, 1.f});
+    const Rect edge{pale.min - glm::vec2(band), pale.max + glm::vec2(band)};
+    frame(edge, std::max(1.f, band * 0.5f), Color{0.08f, 0.06f, 0.02f, 0.85f});
 }
 
 void UiDrawList::walk(const GameObject* o, const GameObject* canvasObject, const RectLayout& parent,

@@ -10,6 +10,8 @@
 // become a fan around the centre. Labels use their TextMesh when the object has one (it rebuilds
 // only on change), otherwise they are laid out into a scratch mesh each frame.
 //
+// The button with the keyboard's focus (platform/ui/UiFocus.h) gets a ring drawn over everything.
+//
 // Building reuses the buffers: nothing is allocated once they have grown to the largest frame.
 #include <cstdint>
 #include <vector>
@@ -51,6 +53,7 @@ private:
     void addImage(const Image& image, const Rect& screen, glm::vec2 whiteUv);
     void addText(const GameObject& o, const Text& text, const RectLayout& layout, const FontAtlas& font);
     void addRect(const Rect& r, glm::vec2 uv, const Color& c);
+    void addFocusRing(glm::vec2 whiteUv);
     bool drawSprite(const Image& image, const Rect& screen, glm::vec2 whiteUv, const Color& c);
 
     std::vector<UiVertex> vertices_;

@@ -1,11 +1,10 @@
 #include "platform/scene/SceneFile.h"
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/FileRead.h"
 #include "platform/base/JsonRead.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
@@ -43,6 +42,19 @@ public:
     std::vector<std::string>& errors() { return errors_; }
     void pop() override { path_.pop_back(); }
 
+    // Counts `n` more objects made by this file; false (with an error) when that passes the limit,
+    // so that templates nested in templates cannot multiply into millions of objects.
+    bool makes(size_t n) {
+        if (n <= kMaxObjectsPerFile - objects_) {
+            objects_ += n;
+            return true;
+        }
+        if (!overLimit_) error("this file would hold more than " + std::to_string(kMaxObjectsPerFile) +
+                               " objects (templates placed inside templates multiply)");
+        overLimit_ = true;
+        return false;
+    }
+
     // References resolve against this file's objects; a template file's paths start at its root.
     void resolveAll() {
         // Resolution may queue more (a component reference resolving through an object path).
@@ -72,7 +84,24 @@ private:
     std::vector<std::string>& errors_;
     std::vector<std::string> path_;
     std::vector<Pending> pending_;
+    size_t objects_ = 0;
+    bool overLimit_ = false;
 };
+
+// The objects in the tree of `o`, counted up to `limit` (a larger tree is not walked further).
+size_t treeSize(const GameObject& o, size_t limit) {
+    size_t n = 1;
+    std::vector<const GameObject*> open{&o};
+    while (!open.empty() && n <= limit) {
+        const GameObject* x = open.back();
+        open.pop_back();
+        for (const GameObject* c : x->children()) {
+            ++n;
+            open.push_back(c);
+        }
+    }
+    return n;
+}
 
 struct Scope {
     LoadContext& ctx;
@@ -228,7 +257,8 @@ void readInstance(const json& j, Scene& scene, GameObject* parent, FileContext& 
             ctx.error("expected the name of a template");
         } else {
             templateName = j["instance"].get<std::string>();
-            if (GameObject* t = Engine::get().findTemplate(templateName, ctx.where(), ctx.errors()))
+            if (GameObject* t = Engine::get().findTemplate(templateName, ctx.where(), ctx.errors());
+                t && ctx.makes(treeSize(*t, kMaxObjectsPerFile)))
                 copy = scene.cloneInto(*t, parent, nullptr, nullptr, false);
         }
     }
@@ -284,6 +314,7 @@ void readObject(const json& j, Scene& scene, GameObject* parent, FileContext& ct
         readInstance(j, scene, parent, ctx);
         return;
     }
+    if (!ctx.makes(1)) return;
     std::string name;
     if (!j.contains("name") || !j["name"].is_string()) {
         ctx.error("expected \"name\": a text");
@@ -333,15 +364,10 @@ bool parseJson(const std::string& text, const std::string& fileName, json& out, 
 }
 
 bool readText(const std::filesystem::path& file, std::string& text, std::vector<std::string>& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(file.string() + ": cannot be read");
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return true;
+    std::string error;
+    if (readRegularFile(file, kMaxContentFileBytes, text, error) == FileRead::Ok) return true;
+    errors.push_back(file.string() + ": " + error);
+    return false;
 }
 } // namespace
 

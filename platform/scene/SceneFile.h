@@ -14,6 +14,10 @@ namespace canopy {
 class Scene;
 class GameObject;
 
+// The most objects one scene or template file may make, the copies of the templates it places
+// included. The game's largest file makes under a thousand.
+inline constexpr size_t kMaxObjectsPerFile = 20000;
+
 struct SceneLoadResult {
     std::unique_ptr<Scene> scene; // not live yet
     std::vector<std::string> errors;

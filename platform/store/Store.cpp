@@ -26,6 +26,7 @@
 
 #include "platform/base/JsonRead.h"
 #include "platform/base/Log.h"
+#include "platform/base/Notices.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -33,10 +34,15 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace canopy {
 namespace fs = std::filesystem;
@@ -147,8 +153,38 @@ ReadResult readWhole(const fs::path& file, std::string& out, std::string& error)
 
 } // namespace
 
+namespace {
+// The first key that an object of the document holds twice (the JSON library keeps the last).
+struct DuplicateKeys final : json::json_sax_t {
+    std::vector<std::set<std::string, std::less<>>> open;
+    std::string found;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        open.emplace_back();
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (!open.back().insert(k).second && found.empty()) found = k;
+        return found.empty();
+    }
+    bool end_object() override {
+        open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+} // namespace
+
 // Checks the document and fills out; on a problem says what, naming the key where there is one.
-bool Store::parseText(std::string_view text, Values& out, json& extras, std::string& error) {
+bool Store::parseText(std::string_view text, Values& out, json& extras, std::string& error, std::string* warning) {
     json doc;
     JsonReadError e;
     if (!readJson(text, doc, e)) {
@@ -193,6 +229,14 @@ bool Store::parseText(std::string_view text, Values& out, json& extras, std::str
     extras = json::object();
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "format" && it.key() != "values") extras[it.key()] = std::move(it.value());
+    if (warning) {
+        DuplicateKeys dup;
+        try {
+            json::sax_parse(text.begin(), text.end(), &dup);
+        } catch (const json::exception&) {
+        }
+        if (!dup.found.empty()) *warning = "holds the key " + keyText(dup.found) + " more than once; the last one is used";
+    }
     return true;
 }
 
@@ -258,22 +302,29 @@ fs::path Store::defaultDataDir() {
 
 Store::~Store() { releaseLock(); }
 
-Store::Load Store::loadInto(const fs::path& file, Values& out, json& extras) {
+Store::Load Store::loadInto(const fs::path& file, Values& out, json& extras, bool onlyDamage) {
     std::string text, error;
     switch (readWhole(file, text, error)) {
     case ReadResult::Missing: return Load::Missing;
     case ReadResult::Unreadable:
+        if (onlyDamage) return Load::Unreadable;
         // It may hold everything the player has: nothing may replace or rotate it (a commit would
         // rename the store file over the backup).
         logLine("Store: ", file.string(), " ", error,
                 "; it is left where it is and this session keeps its progress in memory only.");
+        Notices::post("Your saves could not be read: this game keeps its progress in memory only.");
         memoryOnly_ = true;
         return Load::Unreadable;
     case ReadResult::Damaged: break;
-    case ReadResult::Ok:
-        if (parseText(text, out, extras, error)) return Load::Loaded;
+    case ReadResult::Ok: {
+        std::string warning;
+        if (parseText(text, out, extras, error, &warning)) {
+            if (!warning.empty() && !onlyDamage) logLine("Store: ", file.string(), " ", warning, ".");
+            return Load::Loaded;
+        }
         out.clear();
         break;
+    }
     }
     logLine("Store: ", file.string(), " ", error, ".");
     // Another copy of the game owns the folder; what to do with its files is its call.
@@ -281,25 +332,58 @@ Store::Load Store::loadInto(const fs::path& file, Values& out, json& extras) {
     return Load::Damaged;
 }
 
-bool Store::takeLock() {
+// Never writes without the lock. The lock file may be left by another user (a run under sudo): a
+// lock on a file opened for reading is a lock all the same. A link or anything but a regular file
+// at its name is not used (a link could point anywhere).
+Store::Lock Store::takeLock() {
     const fs::path lock = dir_ / "store.lock";
-    lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    lockFd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    int err = errno;
+    if (lockFd_ < 0 && (err == EACCES || err == EPERM || err == EROFS || err == EISDIR)) {
+        lockFd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (lockFd_ < 0 && errno == ENOENT) {
+            // There is no lock file and the folder cannot take one: nothing can be written here
+            // now; commits try again and say why once.
+            lockProblem_ = "cannot create " + lock.string() + " (" + errnoText(err) + ")";
+            return Lock::NotYet;
+        }
+        if (lockFd_ < 0) err = errno;
+    }
+    std::string why;
     if (lockFd_ < 0) {
-        // A folder we cannot write: commits will say so; reading goes on.
-        return false;
-    }
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return true;
-    const int err = errno;
-    ::close(lockFd_);
-    lockFd_ = -1;
-    if (err == EWOULDBLOCK) {
-        memoryOnly_ = true;
-        logLine("Store: the saves in ", dir_.string(),
-                " are in use by another copy of the game; this one keeps its progress in memory only.");
+        if (err == ENOENT || err == ENOTDIR) {
+            lockProblem_ = "cannot create " + lock.string() + " (" + errnoText(err) + ")";
+            return Lock::NotYet;
+        }
+        why = err == ELOOP ? std::string("it is a link") : errnoText(err);
     } else {
-        logLine("Store: cannot lock ", lock.string(), " (", errnoText(err), "); going on without the lock.");
+        struct stat st {};
+        if (::fstat(lockFd_, &st) != 0) why = errnoText(errno);
+        else if (!S_ISREG(st.st_mode)) why = S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file";
+        else if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return Lock::Held;
+        else if (errno == EWOULDBLOCK) why = "";
+        else why = errnoText(errno);
+        ::close(lockFd_);
+        lockFd_ = -1;
     }
-    return false;
+    memoryOnly_ = true;
+    dirty_ = false;
+    if (why.empty()) {
+        notice("the saves in " + dir_.string() +
+               " are in use by another copy of the game; this one keeps its progress in memory only.");
+        Notices::post("Your saves are in use by another copy of the game: this one keeps its progress in memory only.");
+    } else {
+        notice("cannot lock " + lock.string() + " (" + why +
+               "); this copy of the game keeps its progress in memory only.");
+        Notices::post("Your saves cannot be locked: this copy of the game keeps its progress in memory only.");
+    }
+    return Lock::Refused;
+}
+
+void Store::notice(const std::string& text) {
+    logLine("Store: ", text);
+    notices_.push_back(text);
+    if (noticeListener_) noticeListener_(text);
 }
 
 void Store::releaseLock() {
@@ -325,14 +409,16 @@ bool Store::setAside(const fs::path& file) {
     for (int n = 2; fs::exists(target, ec); ++n)
         target = withSuffix(file, (".damaged-" + timestamp() + "-" + std::to_string(n)).c_str());
     if (::rename(file.c_str(), target.c_str()) != 0) {
-        logLine("Store: cannot move the damaged file ", file.string(), " aside (",
-                errnoText(errno), "); it is left in place and will not be overwritten.");
-        if (std::find(pendingSetAside_.begin(), pendingSetAside_.end(), file) ==
-            pendingSetAside_.end())
+        // Said once per file: a commit retries every few seconds.
+        if (std::find(pendingSetAside_.begin(), pendingSetAside_.end(), file) == pendingSetAside_.end()) {
+            logLine("Store: cannot move the damaged file ", file.string(), " aside (", errnoText(errno),
+                    "); it is left in place and will not be overwritten.");
             pendingSetAside_.push_back(file);
+        }
         return false;
     }
     logLine("Store: moved the damaged file aside as ", target.string());
+    Notices::post("A damaged save file was set aside (the log says where).");
     std::erase(pendingSetAside_, file);
     return true;
 }
@@ -345,6 +431,7 @@ bool Store::open(const fs::path& dataDir) {
     pendingSetAside_.clear();
     writeFailing_ = false;
     memoryOnly_ = false;
+    notices_.clear();
     dir_ = dataDir;
     file_ = dataDir / kFileName;
 
@@ -357,11 +444,18 @@ bool Store::open(const fs::path& dataDir) {
         return false;
     }
 
-    if (takeLock()) removeLeftoverTemps();
+    if (takeLock() == Lock::Held) removeLeftoverTemps();
 
     const fs::path bak = withSuffix(file_, ".bak");
     const Load main = loadInto(file_, values_, *extras_);
-    if (main == Load::Loaded) return true;
+    if (main == Load::Loaded) {
+        // The next commit rotates the store file over the backup: damaged bytes there go aside
+        // first, like those of any other store file.
+        Values ignored;
+        json ignoredExtras;
+        loadInto(bak, ignored, ignoredExtras, true);
+        return true;
+    }
     const Load backup = loadInto(bak, values_, *extras_);
     if (backup == Load::Loaded) {
         logLine("Store: using the backup ", bak.string(), main == Load::Missing ? " (no store file)." : ".");
@@ -407,6 +501,18 @@ void Store::commitIfDirty() {
 bool Store::commit() {
     if (!isOpen() || memoryOnly_) return false;
     std::string error;
+    if (lockFd_ < 0) {
+        // The folder could not take the lock at open (it was missing or read-only).
+        std::error_code ec;
+        if (!fs::is_directory(dir_, ec)) fs::create_directories(dir_, ec);
+        const Lock l = takeLock();
+        if (l == Lock::Refused) return false;
+        if (l == Lock::NotYet) {
+            noteWriteFailure(lockProblem_);
+            return false;
+        }
+        removeLeftoverTemps();
+    }
     if (!writeFile(error)) {
         noteWriteFailure(error);
         return false;
@@ -414,12 +520,19 @@ bool Store::commit() {
     if (writeFailing_) logLine("Store: writing ", file_.string(), " works again.");
     writeFailing_ = false;
     dirty_ = false;
+#ifdef __EMSCRIPTEN__
+    // In the page the data folder is in memory: the page copies its changes to the browser's
+    // storage (IndexedDB), all files of a commit in one transaction.
+    EM_ASM({ if (Module.canopyPersist) Module.canopyPersist(); });
+#endif
     return true;
 }
 
 void Store::noteWriteFailure(const std::string& error) {
-    if (!writeFailing_)
+    if (!writeFailing_) {
         logLine("Store: ", error, "; the game goes on with its values in memory only.");
+        Notices::post("Progress cannot be saved just now: it is kept in memory.");
+    }
     writeFailing_ = true;
     lastFailure_ = std::chrono::steady_clock::now();
 }
@@ -450,10 +563,16 @@ bool Store::writeFile(std::string& error) {
     doc["values"] = std::move(values);
     std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-    const fs::path tmp = withSuffix(
-        file_, (".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter_)).c_str());
+    // A new file of our own, never one that is there already and never through a link planted at
+    // its name.
+    fs::path tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = withSuffix(file_, (".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++tempCounter_)).c_str());
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     const fs::path bak = withSuffix(file_, ".bak");
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = "cannot write " + tmp.string() + " (" + errnoText(errno) + ")";
         return false;
@@ -487,6 +606,8 @@ bool Store::writeFile(std::string& error) {
 
 void Store::clearForTest() {
     releaseLock();
+    notices_.clear();
+    noticeListener_ = nullptr;
     memoryOnly_ = false;
     extras_.reset();
     values_.clear();

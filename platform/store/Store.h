@@ -14,8 +14,12 @@
 //   process ("store.json.tmp-PID-N"), which is fsynced, the current "store.json" becomes
 //   "store.json.bak", the temp file becomes "store.json" and the folder is fsynced.
 // - One copy of the game writes a data folder at a time: open() takes an advisory lock
-//   ("store.lock"). A second copy on the same folder reads the values, says in one line that the
-//   saves are in use, and keeps its own progress in memory only (never writing anything there).
+//   ("store.lock"), and nothing is ever written without it. A second copy on the same folder reads
+//   the values, says in one line that the saves are in use, and keeps its own progress in memory
+//   only (never writing anything there); so does a copy that cannot lock store.lock at all (it is
+//   a folder, a link, or a file it may not even read). A folder that cannot take a lock file yet
+//   (missing, read-only) is tried again at each commit. Those lines are also in notices().
+// - Temp files are created new (O_EXCL), never through a link planted at their name.
 // - A file whose bytes are damaged is reported in the log, renamed aside
 //   ("store.json.damaged-YYYYMMDD-HHMMSS", never deleted or overwritten) and replaced by the
 //   backup when that is sound, else by an empty store.
@@ -93,7 +97,16 @@ public:
     // Reads the text of a store file. On success fills `values` and `extras` (the top-level
     // members other than "format" and "values"); else says what is wrong, as the end of a sentence
     // that starts with the file name ("is not valid JSON (...)").
-    static bool parseText(std::string_view text, Values& values, nlohmann::json& extras, std::string& error);
+    // `warning`, when given, says what reads but is suspect (a key given twice: the last is used).
+    static bool parseText(std::string_view text, Values& values, nlohmann::json& extras, std::string& error,
+                          std::string* warning = nullptr);
+
+    // What the player should be told about the saves (the log has it too): another copy holds them,
+    // or the lock cannot be had, so progress stays in memory. Each is one sentence, without "Store:".
+    using NoticeListener = std::function<void(const std::string& text)>;
+    const std::vector<std::string>& notices() const { return notices_; }
+    // Called with every notice from then on (the ones already given are in notices()).
+    void setNoticeListener(NoticeListener listener) { noticeListener_ = std::move(listener); }
 
     bool isOpen() const { return !file_.empty(); }
     // The store file; empty while not opened.
@@ -101,12 +114,17 @@ public:
 
 private:
     enum class Load { Loaded, Missing, Damaged, Unreadable };
+    // Held: this copy may write. Refused: another copy holds it, or store.lock is unusable (then
+    // memory only). NotYet: the folder cannot take a lock file now (commits try again).
+    enum class Lock { Held, Refused, NotYet };
 
-    Load loadInto(const std::filesystem::path& file, Values& out, nlohmann::json& extras);
+    // onlyDamage: sets damaged bytes aside but changes nothing else (the backup next to a sound file).
+    Load loadInto(const std::filesystem::path& file, Values& out, nlohmann::json& extras, bool onlyDamage = false);
     bool setAside(const std::filesystem::path& file);
     bool writeFile(std::string& error);
     void noteWriteFailure(const std::string& error);
-    bool takeLock();
+    Lock takeLock();
+    void notice(const std::string& text);
     void releaseLock();
     void removeLeftoverTemps();
 
@@ -123,6 +141,9 @@ private:
     bool writeFailing_ = false;
     std::chrono::steady_clock::time_point lastFailure_{};
     WriteListener listener_;
+    std::string lockProblem_;
+    std::vector<std::string> notices_;
+    NoticeListener noticeListener_;
 };
 
 } // namespace canopy

@@ -12,6 +12,9 @@ CANOPY_REGISTER(Button, Component) {
     t.field("normalColour", &Button::normalColour);
     t.field("pressedColour", &Button::pressedColour);
     t.field("disabledColour", &Button::disabledColour);
+    t.field("navigable", &Button::navigable);
+    t.field("defaultFocus", &Button::defaultFocus);
+    t.field("backButton", &Button::backButton);
     t.op("click", &Button::click);
     t.op("setInteractable", &Button::setInteractable);
 }

@@ -24,6 +24,12 @@ public:
     Color normalColour{1.f, 1.f, 1.f, 1.f};
     Color pressedColour{200.f / 255.f, 200.f / 255.f, 200.f / 255.f, 1.f};
     Color disabledColour{200.f / 255.f, 200.f / 255.f, 200.f / 255.f, 0.5f};
+    // The keyboard and the pad (UiFocus.h): whether the focus can come here (the run's own
+    // buttons are left to the pointer, so the arrows and Space stay the runner's), whether this is
+    // its screen's default, and whether the back key presses it.
+    bool navigable = true;
+    bool defaultFocus = false;
+    bool backButton = false;
 
     // Runs onClick if the button can be clicked now; returns whether it ran.
     bool click();

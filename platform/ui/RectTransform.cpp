@@ -13,6 +13,11 @@ CANOPY_REGISTER(RectTransform, Component) {
     t.field("pivot", &RectTransform::pivot);
     t.field("sizeDelta", &RectTransform::sizeDelta);
     t.field("anchoredPosition", &RectTransform::anchoredPosition);
+    t.field("landscapeAnchorMin", &RectTransform::landscapeAnchorMin);
+    t.field("landscapeAnchorMax", &RectTransform::landscapeAnchorMax);
+    t.field("landscapePivot", &RectTransform::landscapePivot);
+    t.field("landscapeSizeDelta", &RectTransform::landscapeSizeDelta);
+    t.field("landscapePosition", &RectTransform::landscapePosition);
     t.op("setAnchoredPosition", &RectTransform::setAnchoredPosition);
     t.op("setSizeDelta", &RectTransform::setSizeDelta);
 }
@@ -36,8 +41,28 @@ RectLayout parentLayout(const GameObject* o) {
 
 } // namespace
 
+bool RectTransform::landscapeScreen() {
+    return float(Input::screenWidth()) >= kLandscapeAspect * float(Input::screenHeight());
+}
+
+bool RectTransform::hasLandscape() const {
+    for (const glm::vec2* v : {&landscapeAnchorMin, &landscapeAnchorMax, &landscapePivot, &landscapeSizeDelta,
+                               &landscapePosition})
+        if (v->x != kUnset) return true;
+    return false;
+}
+
 RectLayout RectTransform::placeIn(const RectLayout& parent) const {
     const Rect& p = parent.rect;
+    const bool wide = landscapeScreen();
+    auto pick = [wide](const glm::vec2& portrait, const glm::vec2& landscape) -> const glm::vec2& {
+        return wide && landscape.x != kUnset ? landscape : portrait;
+    };
+    const glm::vec2& anchorMin = pick(this->anchorMin, landscapeAnchorMin);
+    const glm::vec2& anchorMax = pick(this->anchorMax, landscapeAnchorMax);
+    const glm::vec2& pivot = pick(this->pivot, landscapePivot);
+    const glm::vec2& sizeDelta = pick(this->sizeDelta, landscapeSizeDelta);
+    const glm::vec2& anchoredPosition = pick(this->anchoredPosition, landscapePosition);
     const glm::vec2 a0 = p.min + anchorMin * p.size();
     const glm::vec2 a1 = p.min + anchorMax * p.size();
     const glm::vec2 size = (a1 - a0) + sizeDelta;

@@ -41,6 +41,20 @@ public:
     glm::vec2 sizeDelta{100.f, 100.f};
     glm::vec2 anchoredPosition{0.f, 0.f};
 
+    // Where the rect goes on a landscape screen (at least kLandscapeAspect times as wide as tall),
+    // so a panel can stand aside and leave the middle to the game: each landscape value the scene
+    // sets replaces its portrait value there; one left unset keeps the portrait value. Screens
+    // nearer square keep the portrait layout, which fits them.
+    static constexpr float kLandscapeAspect = 1.3f;
+    static constexpr float kUnset = -1e30f;
+    static bool landscapeScreen();
+    glm::vec2 landscapeAnchorMin{kUnset};
+    glm::vec2 landscapeAnchorMax{kUnset};
+    glm::vec2 landscapePivot{kUnset};
+    glm::vec2 landscapeSizeDelta{kUnset};
+    glm::vec2 landscapePosition{kUnset};
+    bool hasLandscape() const;
+
     // The rect in screen pixels, y up, through every parent up to the canvas.
     Rect worldRect() const;
     RectLayout layout() const;

@@ -9,40 +9,16 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/ui/UiParts.h"
 
 namespace canopy {
 
 namespace {
 
-// What the walk needs of one object, in one pass over its components. Registered types are
-// compared instead of dynamic_cast: the walk visits every object of every canvas.
-struct UiParts {
-    const RectTransform* rect = nullptr;
-    bool canvas = false;
-    bool catches = false; // an active Button, or an Image or Text with raycastTarget
-};
-
-UiParts partsOf(const GameObject* o) {
-    static const TypeInfo& rectType = RectTransform::staticType();
-    static const TypeInfo& canvasType = Canvas::staticType();
-    static const TypeInfo& buttonType = Button::staticType();
-    static const TypeInfo& imageType = Image::staticType();
-    static const TypeInfo& textType = Text::staticType();
-    UiParts parts;
-    for (const auto& c : o->components()) {
-        const Component* k = c.get();
-        const TypeInfo& t = k->type();
-        if (t.isA(rectType)) {
-            parts.rect = static_cast<const RectTransform*>(k);
-        } else if (t.isA(canvasType)) {
-            parts.canvas = true;
-        } else if (!parts.catches && k->isActiveAndEnabled()) {
-            parts.catches = t.isA(buttonType) || (t.isA(imageType) && static_cast<const Image*>(k)->raycastTarget) ||
-                            (t.isA(textType) && static_cast<const Text*>(k)->raycastTarget);
-        }
-    }
-    return parts;
-}
+using ui_detail::partsOf;
+using ui_detail::underDisabledCanvas;
+using ui_detail::UiParts;
 
 // Depth first, so the last object found is the top-most. Each object's layout is placed in its
 // parent's on the way down, so the walk costs one placement per object.
@@ -59,12 +35,6 @@ void search(const GameObject* o, const GameObject* canvasObject, const RectLayou
         }
     }
     for (const GameObject* ch : o->children()) search(ch, canvasObject, own, p, best);
-}
-
-bool underDisabledCanvas(const Canvas& c) {
-    for (const GameObject* a = c.gameObject()->parent(); a; a = a->parent())
-        if (const auto* pc = a->getComponent<Canvas>(); pc && !pc->enabled()) return true;
-    return false;
 }
 
 } // namespace
@@ -133,6 +103,15 @@ void UiSystem::release(glm::vec2 p) {
 }
 
 void UiSystem::frameBegin() {
+    pointerFrame();
+    // The focus is found every frame that is drawn (its highlight shows), otherwise only when a key
+    // could use it: a run that draws nothing does not walk the interface every frame.
+    UiFocus& focus = UiFocus::get();
+    focus.beginFrame();
+    if (Engine::get().drawsFrames() || UiFocus::navigationKeyDown()) focus.update();
+}
+
+void UiSystem::pointerFrame() {
     const bool down = Input::pointerDown(), up = Input::pointerUp();
     const glm::vec2 p = Input::pointerPosition();
     if (down && up) {
@@ -165,12 +144,14 @@ void UiSystem::frameBegin() {
 }
 
 void UiSystem::engineReset() {
+    UiFocus::get().reset();
     if (pressed_) pressed_->pressed_ = false;
     pressed_ = nullptr;
     pointerWasDown_ = false;
 }
 
 void UiSystem::forget(Button* b) {
+    UiFocus::get().forget(b);
     if (pressed_ == b) pressed_ = nullptr;
 }
 

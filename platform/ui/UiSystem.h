@@ -57,6 +57,7 @@ public:
 
 private:
     UiSystem() = default;
+    void pointerFrame();
     void press(glm::vec2 p);
     void release(glm::vec2 p);
 

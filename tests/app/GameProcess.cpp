@@ -8,6 +8,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -47,16 +48,21 @@ GameProcess::~GameProcess() {
     }
 }
 
+void GameProcess::signal(int sig) {
+    if (pid_ > 0) ::kill(pid_, sig);
+}
+
 Ended GameProcess::wait(std::chrono::seconds limit) {
     Ended e;
     int status = 0;
+    struct rusage usage {};
     for (;;) {
-        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        const pid_t r = ::wait4(pid_, &status, WNOHANG, &usage);
         if (r == pid_) break;
         if (r < 0 && errno != EINTR) break;
         if (std::chrono::steady_clock::now() - started_ > limit) {
             ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
+            ::wait4(pid_, &status, 0, &usage);
             e.timedOut = true;
             break;
         }
@@ -65,6 +71,8 @@ Ended GameProcess::wait(std::chrono::seconds limit) {
     pid_ = -1;
     e.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     if (!e.timedOut && WIFEXITED(status)) e.exitCode = WEXITSTATUS(status);
+    if (!e.timedOut && WIFSIGNALED(status)) e.signal = WTERMSIG(status);
+    e.peakMegabytes = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
     e.output = readFile(out_);
     return e;
 }

@@ -11,9 +11,11 @@ namespace apptest {
 
 struct Ended {
     int exitCode = -1; // -1: killed by a signal or by the time limit
+    int signal = 0;    // the signal that ended it
     bool timedOut = false;
     std::string output; // stdout and stderr
     double seconds = 0; // wall-clock time it ran
+    double peakMegabytes = 0; // the most memory it held at once (resident)
 };
 
 class GameProcess {
@@ -24,6 +26,8 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    // Sends the signal to the running game.
+    void signal(int sig);
     // Waits at most `limit`; a process still running then is killed.
     Ended wait(std::chrono::seconds limit = std::chrono::seconds(120));
 

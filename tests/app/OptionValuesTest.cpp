@@ -44,16 +44,62 @@ TEST(OptionValues, NanOutOfRangeAndEmptyValuesAreRefusedWithCodeTwo) {
     EXPECT_NE(ok.output.find("seed 18446744073709551615"), std::string::npos) << ok.output;
 }
 
-TEST(OptionValues, AnInputScriptThatIsNotARegularFileIsRefusedAtOnce) {
+TEST(OptionValues, AnInputThatIsNotARegularFileIsRefusedAtOnce) {
     TempDir tmp;
-    const auto fifo = tmp / "script.fifo";
+    const auto fifo = tmp / "input.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    for (const std::string& input : {fifo.string(), std::string("/dev/zero")}) {
-        Ended e = runGame({"--input", input, "--data-dir", (tmp / "data").string(), "--frames", "1"}, tmp.path(),
-                          std::chrono::seconds(30));
-        EXPECT_FALSE(e.timedOut) << input << " blocked the start";
-        EXPECT_EQ(e.exitCode, 2) << e.output;
-        EXPECT_NE(e.output.find(input + ": is not a regular file"), std::string::npos) << e.output;
+    for (const char* option : {"--input", "--course"}) {
+        for (const std::string& input : {fifo.string(), std::string("/dev/zero")}) {
+            Ended e = runGame({option, input, "--data-dir", (tmp / "data").string(), "--frames", "1"}, tmp.path(),
+                              std::chrono::seconds(30));
+            EXPECT_FALSE(e.timedOut) << option << " " << input << " blocked the start";
+            EXPECT_EQ(e.exitCode, 2) << e.output;
+            EXPECT_NE(e.output.find(input + ": is not a regular file"), std::string::npos) << e.output;
+            EXPECT_LT(e.peakMegabytes, 1500) << option << " " << input; // /dev/zero read whole took gigabytes
+        }
+    }
+}
+
+// Options that would be ignored, or read as something else, are refused before anything starts.
+TEST(OptionValues, PairsThatContradictAndValuesOfTheWrongKindAreRefused) {
+    TempDir tmp;
+    const std::string data = (tmp / "data").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--frames", "2.5"}, "--frames: '2.5' is not a whole number"},
+        {{"--bench-frames", "1e3"}, "--bench-frames: '1e3' is not a whole number"},
+        {{"--bench-frames", "1", "--frames", "0"}, "--frames excludes --bench-frames"},
+        {{"--play", "--scene", "Main"}, "--play excludes --scene"},
+        {{"--at", "3", "--frames", "1"}, "--at requires --screenshot"},
+        {{"--scene", "../x", "--frames", "1"}, "--scene: expected the name of a scene"},
+        {{"--scene", "/etc/passwd", "--frames", "1"}, "--scene: expected the name of a scene"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", data});
+        Ended e = runGame(args, tmp.path());
+        EXPECT_EQ(e.exitCode, 2) << c.says << "\n" << e.output;
+        EXPECT_NE(e.output.find(c.says), std::string::npos) << e.output.substr(0, 500);
+    }
+}
+
+} // namespace
+} // namespace apptest
+
+namespace apptest {
+namespace {
+
+// The frame in which the loader's scene becomes active draws nothing; the benchmark still draws as
+// many frames as it was asked for.
+TEST(OptionValues, TheBenchmarkDrawsTheFramesItIsAskedFor) {
+    TempDir tmp;
+    for (const char* n : {"1", "3"}) {
+        Ended e = runGame({"--bench-frames", n, "--data-dir", (tmp / "data").string()}, tmp.path());
+        EXPECT_EQ(e.exitCode, 0) << e.output;
+        EXPECT_NE(e.output.find(std::string("frames=") + n + " size="), std::string::npos) << e.output;
     }
 }
 

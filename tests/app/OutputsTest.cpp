@@ -109,6 +109,58 @@ TEST(Outputs, TheScreenshotAndTheRecordingAreWrittenWhole) {
     EXPECT_EQ(early.exitCode, 0) << early.output;
     EXPECT_NE(early.output.find("Screenshot not taken: the run ended before --at"), std::string::npos);
     EXPECT_FALSE(fs::exists(png));
+
+    // Without --seconds or --frames a headless run ends once its picture is written, at the frame of
+    // --at, instead of playing on for ever.
+    Ended shotOnly = runGame({"--screenshot", png.string(), "--at", "0.5", "--data-dir", (tmp / "data").string(),
+                              "--trace", (tmp / "shot.jsonl").string()},
+                             tmp.path(), std::chrono::seconds(60));
+    ASSERT_FALSE(shotOnly.timedOut) << shotOnly.output;
+    EXPECT_EQ(shotOnly.exitCode, 0) << shotOnly.output;
+    EXPECT_GT(readFile(png).size(), 1000u);
+    const std::string trace = readFile(tmp / "shot.jsonl");
+    const std::string last = trace.substr(trace.rfind("{\"frame\":"));
+    EXPECT_NE(last.find("\"t\":0.5,\"event\":\"log\",\"text\":\"Screenshot saved to"), std::string::npos) << last;
+}
+
+// An output that names an input, or another output, also through a link, is refused before any
+// file is opened: the input is read whole afterwards, the outputs are not created.
+TEST(Outputs, AnOutputThatNamesAnInputOrAnotherOutputIsRefusedBeforeAnythingIsOpened) {
+    TempDir tmp;
+    const auto script = tmp / "script.txt";
+    const std::string scriptText = "0.3 key tap Escape\n";
+    { std::ofstream(script) << scriptText; }
+    const auto course = tmp / "course.json";
+    fs::copy_file(fs::path(CANOPY_SOURCE_DIR) / "tests/scenario/contact-course.json", course);
+    const std::string courseText = readFile(course);
+    const auto out = tmp / "out";           // not there yet
+    const auto link = tmp / "link-to-out";  // a link to it
+    const auto scriptLink = tmp / "link-to-script";
+    fs::create_symlink(out, link);
+    fs::create_symlink(script, scriptLink);
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{"--input", script.string(), "--record", script.string()}, "--record would overwrite the --input file"},
+        {{"--input", scriptLink.string(), "--trace", script.string()}, "--trace would overwrite the --input file"},
+        {{"--course", course.string(), "--screenshot", course.string()}, "--screenshot would overwrite the --course file"},
+        {{"--trace", out.string(), "--record", out.string()}, "--trace and --record name the same file"},
+        {{"--trace", out.string(), "--screenshot", link.string()}, "--trace and --screenshot name the same file"},
+        {{"--record", (tmp / "." / "out").string(), "--screenshot", out.string()}, "--record and --screenshot name the same file"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", (tmp / "data").string(), "--seconds", "1"});
+        Ended e = runGame(args, tmp.path());
+        EXPECT_EQ(e.exitCode, 2) << c.says << "\n" << e.output;
+        EXPECT_NE(e.output.find(c.says), std::string::npos) << e.output;
+        EXPECT_EQ(readFile(script), scriptText);
+        EXPECT_EQ(readFile(course), courseText);
+        EXPECT_FALSE(fs::exists(out)) << c.says;
+        EXPECT_FALSE(fs::exists(tmp / "data")) << "the store was opened";
+    }
 }
 
 // A broken game scene reached through the loader ends the game with code 1, as --play does,

@@ -4,7 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+#include <random>
+
 #include "autoplay/Planner.h"
+#include "tests/autoplay/PlainPlanner.h"
 
 namespace canopy {
 namespace {
@@ -88,6 +92,57 @@ TEST(Planner, ARunnerBlockedAgainstABaleMovesOff) {
     const PlanResult p = planMove(r, w, PlannerSettings{}, 0);
     EXPECT_NE(p.first, BotMove::None);
     EXPECT_GE(p.untouched, PlannerSettings{}.horizon);
+}
+
+// The planner sorts what it has seen along z before it plans; on any world it must choose exactly
+// as the plain scan over every thing at every step does. Random crowded worlds: boxes of every kind
+// in and between the lanes, some running at the runner (or away), a pick-up and an obstacle often at
+// the same place (the take of a step that ends against an obstacle depends on their order), runners
+// in the air, rolling, between lanes, pressed against a box, standing still.
+TEST(Planner, ChoosesExactlyAsThePlainScanDoes) {
+    std::mt19937 rng(24);
+    const auto uni = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    const PlannerSettings s;
+    int differences = 0, worlds = 0;
+    for (int round = 0; round < 3000; ++round) {
+        PlanWorld w;
+        const int n = round % 7 == 0 ? PlanWorld::kCapacity : int(uni(0.f, 90.f));
+        for (int i = 0; i < n; ++i) {
+            SeenThing t;
+            const float k = uni(0.f, 1.f);
+            t.kind = k < 0.5f ? SeenThing::Kind::Obstacle : k < 0.85f ? SeenThing::Kind::Coin : SeenThing::Kind::Pickup;
+            const float x = uni(-9.f, 9.f), y = uni(-0.5f, 9.f), z = uni(-6.f, 130.f);
+            t.min = {x, y, z};
+            t.max = {x + uni(0.3f, 6.f), y + uni(0.3f, 4.f), z + uni(0.3f, 12.f)};
+            if (uni(0.f, 1.f) < 0.15f) t.vz = uni(-60.f, 20.f);
+            if (i > 0 && uni(0.f, 1.f) < 0.1f) { // right on top of the one before
+                t.min = w.things[std::size_t(i - 1)].min;
+                t.max = w.things[std::size_t(i - 1)].max;
+            }
+            w.add(t);
+        }
+        RunnerNow r;
+        r.targetLane = int(uni(0.f, 3.f)) - 1;
+        r.x = uni(0.f, 1.f) < 0.7f ? 6.f * float(r.targetLane) : uni(-6.f, 6.f);
+        r.speed = uni(0.f, 1.f) < 0.05f ? 0.f : uni(30.f, 70.f);
+        r.grounded = uni(0.f, 1.f) < 0.7f;
+        r.y = r.grounded ? 0.f : uni(0.f, 10.f);
+        r.vy = r.grounded ? 0.f : uni(-40.f, 40.f);
+        r.floorY = 0.f;
+        r.rolling = uni(0.f, 1.f) < 0.2f;
+        r.rollLeft = r.rolling ? uni(0.f, 0.8f) : 0.f;
+        for (std::uint32_t tie : {0u, 5u}) {
+            const PlanResult a = planMove(r, w, s, tie), b = plain::plainPlanMove(r, w, s, tie);
+            ++worlds;
+            if (a.first != b.first || a.untouched != b.untouched || a.taken != b.taken) {
+                if (++differences <= 5)
+                    ADD_FAILURE() << "world " << round << ": " << botMoveName(a.first) << " " << a.untouched << " "
+                                  << a.taken << " against " << botMoveName(b.first) << " " << b.untouched << " "
+                                  << b.taken;
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0) << "of " << worlds;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
+#include "presentation/RunControl.h"
 #include "tests/support/Frames.h"
 
 using namespace canopy;
@@ -154,13 +155,36 @@ TEST(ShopWindow, BuyingNeedsThePriceAndAYes) {
     }
 }
 
-// The dialog keeps its callback: a Yes pressed twice before the box has gone must not pay twice.
-TEST(ShopWindow, ASecondYesDoesNotPayAgain) {
+// The run controller as the shop sees it: counts the score keeper's reloads.
+class CountingRun : public RunControl {
+public:
+    CountingRun() { setCurrent(this); }
+    ~CountingRun() { clearCurrent(this); }
+    int resets = 0;
+    std::string state = "OnOpeningScene";
+    bool isInGamePlay() const override { return false; }
+    const std::string& gameStateName() const override { return state; }
+    AudioController* soundPlayer() const override { return nullptr; }
+    const RunnerView* runnerView() const override { return nullptr; }
+    GameObject* characterModel() const override { return nullptr; }
+    void setCharacterModel(GameObject*) override {}
+    GameObject* selectedCharacterCopy() override { return nullptr; }
+    void resetScore() override { ++resets; }
+    void addScore(int) override {}
+    void tutorialCrashed() override {}
+};
+
+// The dialog keeps its callback: Yes pressed three times before the box has gone is one purchase,
+// paid once and with one reload of the score keeper.
+TEST(ShopWindow, AYesPressedAgainIsNoSecondPurchase) {
+    CountingRun run;
     Shop s = makeShop(kFour, {{"totalCoins", 1000}});
     s.item(2)->doBuy();
     s.answer("yes");
     s.answer("yes");
+    s.answer("yes");
     EXPECT_EQ(Store::get().getInt("totalCoins", 0), 600);
+    EXPECT_EQ(run.resets, 1);
 }
 
 TEST(ShopWindow, ChoosingAfterAYesStoresTheChoiceAndRefreshesEveryButton) {

@@ -208,3 +208,25 @@ TEST(Tutorial, TheZonesOfTheParkedPieceReportToTheTutorial) {
     EXPECT_FALSE(t.tut->triggerLock);
     EXPECT_EQ(TutorialController::instance, t.tut);
 }
+
+// A message that replaces another still has its 2.5 s (the earlier message's slide-out does not take
+// it away), and the crash's hideHand takes the hand away.
+TEST(Tutorial, AMessageShownOverAnotherStaysItsFullTimeAndTheCrashHidesTheHand) {
+    FakeRun run;
+    Tutorial t = makeTutorial(run);
+    t.enter("welcome", t.runner);
+    test::frames(60);
+    t.exit("welcome", t.runner);
+    t.enter("learn", t.runner); // 1 s later
+    test::frames(120);          // 3 s after the first, 2 s after the second
+    EXPECT_EQ(t.label->text, "Let's get learn some moves.");
+    EXPECT_FLOAT_EQ(t.boardAt(), 1.f);
+    test::frames(45);
+    EXPECT_FLOAT_EQ(t.boardAt(), 0.f) << "gone 2.5 s after its own showing";
+
+    t.exit("learn", t.runner);
+    t.enter("handSwipe", t.runner);
+    ASSERT_TRUE(t.hand->activeSelf());
+    t.tut->hideHand();
+    EXPECT_FALSE(t.hand->activeSelf());
+}

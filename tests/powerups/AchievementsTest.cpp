@@ -2,6 +2,8 @@
 // the lock, the score growing with running time, banking and what a reset of the totals keeps.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "game_flow/GameGlobals.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Store.h"
@@ -198,4 +200,76 @@ TEST(Achievements, ResettingTheTotalsKeepsTheHighScore) {
     EXPECT_EQ(Store::get().getInt("highscore", -1), 4000);
     w.a->Reset();
     EXPECT_EQ(w.a->highScore, 4000);
+}
+
+// Totals near the 32-bit limit stop at it, in the store and in the count-up, instead of wrapping to
+// a negative figure; a negative stored total or high score is no one's progress and reads as 0.
+TEST(Achievements, TotalsSaturateAndNegativeStoredFiguresReadAsZero) {
+    {
+        PowerupScene w;
+        Store::get().setInt("totalCoins", 2147483600);
+        Store::get().setInt("totalScore", 2147483000);
+        Store::get().setInt("highscore", 1 << 30);
+        w.a->lblScorePanelTotalCoins = w.label("totalCoins");
+        w.a->lblScorePanelTotalScore = w.label("totalScore");
+        w.a->Reset();
+        w.setState("onGameOver");
+        w.a->currentCoins = 500;
+        w.a->currentScore = 2147483000;
+        w.a->saveScores();
+        EXPECT_EQ(Store::get().getInt("totalCoins", 0), INT_MAX);
+        EXPECT_EQ(Store::get().getInt("totalScore", 0), INT_MAX);
+        w.a->startCountDownScore();
+        w.steps(61 + 101 + 81 + 5);
+        EXPECT_EQ(value(w.a->lblScorePanelTotalCoins), INT_MAX);
+        EXPECT_EQ(value(w.a->lblScorePanelTotalScore), INT_MAX);
+        EXPECT_EQ(w.a->currentScore, INT_MAX);
+    }
+    {
+        PowerupScene w;
+        Store::get().setInt("totalCoins", INT_MIN);
+        Store::get().setInt("totalScore", -5);
+        Store::get().setInt("highscore", -1);
+        w.a->Reset();
+        EXPECT_EQ(w.a->totalCoins, 0);
+        EXPECT_EQ(w.a->totalScore, 0);
+        EXPECT_EQ(w.a->highScore, 0);
+        w.setState("onGameOver");
+        w.a->currentCoins = 3;
+        w.a->currentScore = 10;
+        w.a->saveScores();
+        EXPECT_EQ(Store::get().getInt("totalCoins", -1), 3);
+        EXPECT_EQ(Store::get().getInt("totalScore", -1), 16);
+    }
+}
+
+// The end screens show what was stored from the moment the run is banked: the run's score with its
+// coin bonus (which is what the best stores) next to the best, before and after the count-up.
+TEST(Achievements, TheEndScreensShowTheStoredFiguresFromTheBanking) {
+    PowerupScene w;
+    Store::get().setInt("highscore", 1000);
+    w.a->highScoreHudText = w.label("runScore");
+    w.a->lblHighScorePanelScore = w.label("best");
+    w.a->lblEndScreenScore = w.label("endScore");
+    w.a->Reset();
+    w.setState("OnGameRunning");
+    w.a->currentScore = 1100;
+    w.steps(1); // the high score is beaten
+    ASSERT_TRUE(w.a->highScoreRecordedPanelTrig);
+    w.a->currentCoins = 40;
+    const int run = w.a->currentScore + 2 * 40;
+    w.setState("onGameOver");
+    w.a->saveScores();
+    EXPECT_EQ(value(w.a->lblHighScorePanelScore), run);
+    EXPECT_EQ(value(w.a->highScoreHudText), run);
+    EXPECT_EQ(value(w.a->lblEndScreenScore), run);
+    w.a->coundDownScore();
+    w.seconds(1.2f);
+    w.a->setHighScoreLabel(); // the high-score state's list, 1.2 s after the end
+    w.a->updateHighScorePanelScore();
+    EXPECT_EQ(value(w.a->highScoreHudText), run);
+    w.seconds(8.f); // the count-up has run
+    w.a->setHighScoreLabel();
+    EXPECT_EQ(value(w.a->highScoreHudText), run);
+    EXPECT_EQ(value(w.a->lblEndScreenScore), run);
 }

@@ -277,3 +277,45 @@ TEST(Vacuum, ANewModelEndsTheFlightsOfCaughtCoins) {
     EXPECT_EQ(powerupEvents(w, false), 1);
     EXPECT_EQ(w.pc->powerupVacuum, nullptr) << "its end looked on the new model, which has none";
 }
+
+// A reward still owed when the run ends (a word's 500 coins waiting for their payout or half paid, a
+// coin in the magnet's pull) is paid in before banking: the count-up ends on the figures stored, and
+// nothing comes in after.
+TEST(Banking, WhatTheRunIsStillOwedIsPaidInFirst) {
+    enum Owed { AwardWaiting, AwardHalfPaid, CoinInFlight };
+    for (const Owed k : {AwardWaiting, AwardHalfPaid, CoinInFlight}) {
+        SCOPED_TRACE(int(k));
+        PowerupScene w;
+        Store::get().setInt("totalCoins", 0);
+        Store::get().setInt("highscore", 1 << 30);
+        w.a->lblScorePanelTotalCoins = w.label("totalCoins");
+        w.a->Reset();
+        wireVacuum(w);
+        w.a->currentCoins = 100;
+        int expected = 600;
+        if (k == AwardWaiting) {
+            w.pc->addCoinsOnGui(500, 4.f);
+            w.seconds(3.5f);
+        } else if (k == AwardHalfPaid) {
+            w.pc->addCoinsOnGui(500, 0.f);
+            w.seconds(0.5f);
+            EXPECT_GT(w.a->currentCoins, 100);
+            EXPECT_LT(w.a->currentCoins, 600);
+        } else {
+            w.pc->doVacuumCollected();
+            Coin* coin = w.coin(w.player->transform().position() + glm::vec3(6.f, 0.f, 30.f));
+            w.pc->onCoinEnter(coin->gameObject()->find("trigger")->getComponent<Collider>());
+            w.frames(2);
+            EXPECT_EQ(w.a->currentCoins, 100) << "still flying";
+            expected = 101;
+        }
+        w.setState("onGameOver");
+        w.a->saveScores();
+        EXPECT_EQ(Store::get().getInt("totalCoins", 0), expected);
+        EXPECT_EQ(w.a->currentCoins, expected);
+        w.a->startCountDownScore();
+        w.seconds(8.f);
+        EXPECT_EQ(w.a->currentCoins, expected) << "nothing paid after banking";
+        EXPECT_EQ(w.a->lblScorePanelTotalCoins->text, std::to_string(expected));
+    }
+}

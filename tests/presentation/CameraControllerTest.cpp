@@ -83,7 +83,7 @@ TEST(CameraControllerTest, HoldsItsHeightWhileTheRunnerIsInTheAir) {
     const float y0 = r.camera->transform().position().y;
     ASSERT_EQ(r.follow->playerController, r.runner);
     r.runner->isJumping = true;
-    r.player->transform().setPosition({0, 8, 5});
+    r.player->transform().setPosition({0, 4.5f, 5}); // a plain jump's top
     frames(30);
     EXPECT_NEAR(r.camera->transform().position().y, y0, 1e-4f);
     r.runner->isJumping = false;
@@ -92,7 +92,53 @@ TEST(CameraControllerTest, HoldsItsHeightWhileTheRunnerIsInTheAir) {
     // A cut jumps straight to the new height.
     r.follow->Cut();
     frames(1);
-    EXPECT_NEAR(r.camera->transform().position().y, 8.f + 1.75f + 6.f, 0.05f);
+    EXPECT_NEAR(r.camera->transform().position().y, 4.5f + 1.75f + 6.f, 0.05f);
+}
+
+// Off a ramp the runner flies far higher than a jump: the held height rises with it, smoothly and
+// never down while in the air, so the runner stays in the frame.
+TEST(CameraControllerTest, AFlightFarAboveAJumpLiftsTheCameraSmoothly) {
+    Rig r = makeRig();
+    const float y0 = r.camera->transform().position().y;
+    r.runner->isJumping = true;
+    r.player->transform().setPosition({0, 10.5f, 5});
+    frames(1);
+    const float first = r.camera->transform().position().y;
+    EXPECT_GT(first, y0);
+    EXPECT_LT(first, y0 + 1.f); // the height's smoothing, not a jump
+    float last = first;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        EXPECT_GE(r.camera->transform().position().y, last - 1e-4f);
+        last = r.camera->transform().position().y;
+    }
+    EXPECT_NEAR(last, y0 + 10.5f - r.follow->airborneLeeway, 0.1f);
+    // Coming down, still in the air, it does not follow the runner down.
+    r.player->transform().setPosition({0, 3.f, 8});
+    frames(10);
+    EXPECT_GE(r.camera->transform().position().y, last - 1e-4f);
+    EXPECT_LT(r.camera->transform().position().y, last + 0.2f);
+}
+
+// The view widens with the runner's speed, up to speedWidening degrees; standing still it does not.
+TEST(CameraControllerTest, TheFieldOfViewWidensWithSpeed) {
+    Rig r = makeRig();
+    Camera* cam = r.camera->getComponent<Camera>();
+    EXPECT_NEAR(cam->fieldOfViewBoost, 0.f, 1e-4f);
+    const struct {
+        float speed, boost;
+    } cases[] = {{30.f, 0.f}, {51.5f, 2.f}, {65.f, 4.f}, {90.f, 4.f}};
+    for (const auto& c : cases) {
+        glm::vec3 p = r.player->transform().position();
+        for (int i = 0; i < 240; ++i) {
+            p.z += c.speed / 60.f;
+            r.player->transform().setPosition(p);
+            frames(1);
+        }
+        EXPECT_NEAR(cam->fieldOfViewBoost, c.boost, 0.05f) << "at speed " << c.speed;
+    }
+    const float fovBefore = cam->fieldOfView;
+    EXPECT_FLOAT_EQ(cam->fieldOfView, fovBefore); // the camera's own value is the scene's
 }
 
 TEST(CameraControllerTest, TheStumbleShakeNeverMovesItVertically) {
@@ -108,4 +154,22 @@ TEST(CameraControllerTest, TheStumbleShakeNeverMovesItVertically) {
     EXPECT_GT(maxSide, 0.f);
     frames(10);
     EXPECT_EQ(r.follow->shake, glm::vec3(0.f)); // exactly zero after the last call
+}
+
+// The drawn view jolts sideways during the shake, swinging both ways, and is still once it ends.
+TEST(CameraControllerTest, TheStumbleShakeJoltsTheDrawnViewSideways) {
+    Rig r = makeRig();
+    Camera* cam = r.camera->getComponent<Camera>();
+    r.follow->Shake();
+    float lo = 0.f, hi = 0.f;
+    for (int i = 0; i < 18; ++i) {
+        frames(1);
+        lo = std::min(lo, cam->viewOffset.x);
+        hi = std::max(hi, cam->viewOffset.x);
+        EXPECT_EQ(cam->viewOffset.y, 0.f);
+    }
+    EXPECT_LT(lo, -0.1f);
+    EXPECT_GT(hi, 0.1f);
+    frames(10);
+    EXPECT_EQ(cam->viewOffset, glm::vec3(0.f));
 }

@@ -9,7 +9,7 @@
 #include "platform/physics/Collider.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 
 using namespace canopy;
 

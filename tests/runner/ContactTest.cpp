@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/TutorialController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -14,7 +15,7 @@
 #include "presentation/CameraController.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
-#include "tests/runner/ContactScene.h"
+#include "tests/support/ContactScene.h"
 
 using namespace canopy;
 using canopy::test::ContactScene;
@@ -50,7 +51,7 @@ TEST(HitAnalysis, BandsAcrossUpAndAlong) {
         {"head-on, middle of the body", {0, 0, 9.5f}, {-3, 0, 10}, {3, 3, 14}, H::XMiddle, H::YMiddle, H::Before},
         {"left edge band", {-3, 0, 9.5f}, {-3, 0, 10}, {3, 3, 14}, H::Left, H::YMiddle, H::Before},
         {"right edge band", {3, 0, 9.5f}, {-3, 0, 10}, {3, 3, 14}, H::Right, H::YMiddle, H::Before},
-        {"narrower than two bands: right wins", {0, 0, 9.5f}, {-1, 0, 10}, {1, 3, 14}, H::Right, H::YMiddle, H::Before},
+        {"narrower than two bands, hit in its middle", {0, 0, 9.5f}, {-1, 0, 10}, {1, 3, 14}, H::XMiddle, H::YMiddle, H::Before},
         {"low", {0, 0, 9.5f}, {-3, 0, 10}, {3, 0.8f, 14}, H::XMiddle, H::Lower, H::Before},
         {"high", {0, 0, 9.5f}, {-3, 2.6f, 10}, {3, 5, 14}, H::XMiddle, H::Upper, H::Before},
         // 40 deep: an 18-long zone at each end.
@@ -247,9 +248,12 @@ TEST(Tutorial, ACrashPutsTheRunnerBack150UnitsAfter4Seconds) {
     Store::get().setInt("tutorial", 0);
     Collider* o = w.obstacle("crate", {-3, 0, 300}, {3, 3, 304}, false);
     w.c->arxise = false;
+    GameObject* hand = w.scene->createObject("TutorialHand");
+    w.scene->createObject("Tutorial")->addComponent<TutorialController>()->handIcon = hand;
     w.place({0, 0, 299.5f});
     w.c->OnCharacterColliderEnterTrigger(o);
     EXPECT_FALSE(w.c->isGameOver) << "no hit ends a tutorial run";
+    EXPECT_FALSE(hand->activeSelf()) << "the tutorial's hand goes with the retry message";
     EXPECT_EQ(w.tally->gameOvers + w.tally->stumbles, 0);
     EXPECT_FLOAT_EQ(w.c->tutorialLastZ, 299.5f);
     EXPECT_FALSE(w.model->activeSelf()) << "the model vanishes";

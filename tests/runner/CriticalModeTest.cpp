@@ -8,7 +8,7 @@
 #include "platform/ui/Image.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
-#include "tests/runner/ContactScene.h"
+#include "tests/support/ContactScene.h"
 
 using namespace canopy;
 using canopy::test::ContactScene;

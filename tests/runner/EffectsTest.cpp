@@ -22,7 +22,7 @@
 #include "presentation/EffetcController.h"
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
-#include "tests/runner/ContactScene.h"
+#include "tests/support/ContactScene.h"
 
 using namespace canopy;
 using canopy::test::ContactScene;

@@ -13,7 +13,7 @@
 #include "platform/time/Time.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 
 using namespace canopy;
 using canopy::test::RunnerScene;
@@ -50,7 +50,6 @@ TEST_F(LaneTest, AFullLaneTakesTheLaneChangeTimeAndTurnsTowardsTheMove) {
     // Set up at once: the runner belongs to the new lane from the start.
     EXPECT_EQ(c->trackIndex, 1);
     EXPECT_EQ(c->trackIndexTarget, 1);
-    EXPECT_EQ(c->trackMovement, 0);
     EXPECT_EQ(c->trackMovementLast, 1);
     EXPECT_EQ(w.sounds, std::vector<std::string>{"PlayerRight"});
 

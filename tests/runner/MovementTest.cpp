@@ -18,7 +18,7 @@
 #include "runner/ColliderTrigger.h"
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 #include "tests/support/LogCapture.h"
 
 using namespace canopy;

@@ -9,7 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/CharacterMover.h"
 #include "runner/Controller.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 
 using namespace canopy;
 using canopy::test::RunnerScene;

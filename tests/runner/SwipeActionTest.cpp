@@ -5,7 +5,7 @@
 #include "platform/input/Input.h"
 #include "runner/Controller.h"
 #include "runner/TouchController.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 
 using namespace canopy;
 

@@ -83,7 +83,7 @@ Game::~Game() {
 Outcome Game::play(const std::string& args, const std::string& script) {
     const int n = ++runs_;
     const fs::path trace = dir_ / ("trace" + std::to_string(n) + ".jsonl");
-    std::string cmd = std::string(CANOPY_DASH) + " --headless --seed 7 --data-dir '" + data_.string() + "' --trace '" +
+    std::string cmd = std::string(CANOPY_DASH) + " --headless --seed " + std::to_string(seed_) + " --data-dir '" + data_.string() + "' --trace '" +
                       trace.string() + "' " + args;
     if (!script.empty()) {
         const fs::path input = dir_ / ("input" + std::to_string(n) + ".txt");
@@ -107,6 +107,49 @@ Outcome Game::play(const std::string& args, const std::string& script) {
         else r.frames.push_back(std::move(j));
     }
     return r;
+}
+
+std::vector<std::string> tutorialMoves(const std::string& args, const std::string& prefix, const std::string& sideways,
+                                       int seed) {
+    // The lessons' obstacles on the tutorial piece, by their placeholders' names.
+    nlohmann::json piece;
+    std::ifstream(std::string(CANOPY_SOURCE_DIR) + "/content/templates/pieces/Tutorial.json") >> piece;
+    auto obstacleZ = [&](const std::string& prefixOfName) {
+        for (const auto& c : piece["object"]["children"])
+            if (c["name"] == "trackObjects")
+                for (const auto& ph : c["children"])
+                    if (ph["name"].get<std::string>().rfind(prefixOfName, 0) == 0) return ph["position"][2].get<double>();
+        throw std::runtime_error("the tutorial piece has no " + prefixOfName);
+    };
+    struct Lesson {
+        const char* obstacle;
+        double lead; // units before the obstacle's placeholder at which the move is made
+        std::string move;
+    };
+    const Lesson lessons[] = {{"staticmonke", 30.0, "swipe " + sideways},
+                              {"barrierdown", 12.0, "swipe down"},
+                              {"barrierup", 14.0, "swipe up"},
+                              {"characterobstacles", 25.0, "tap 270 480"}};
+    std::vector<std::string> moves;
+    for (const Lesson& l : lessons) {
+        std::string script = prefix;
+        for (const auto& m : moves) script += m + "\n";
+        Game g;
+        g.setSeed(seed);
+        const double at = obstacleZ(l.obstacle) - l.lead;
+        const Outcome r = g.play(args + " --seconds 60", script);
+        double t = -1.0;
+        for (const auto& f : r.frames)
+            if (f["state"] == "OnGameRunning" && f["pos"][2].get<double>() >= at) {
+                t = f["t"].get<double>();
+                break;
+            }
+        if (t < 0.0) throw std::runtime_error(std::string("the runner never got near the ") + l.obstacle);
+        char line[64];
+        std::snprintf(line, sizeof line, "%.4f ", t);
+        moves.push_back(line + l.move);
+    }
+    return moves;
 }
 
 } // namespace scenario

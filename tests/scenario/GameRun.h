@@ -35,10 +35,21 @@ public:
     const std::filesystem::path& dataDir() const { return data_; }
     // The data folder of an installation whose tutorial has been played (runs lay the regular track).
     void markTutorialDone();
+    void setSeed(int seed) { seed_ = seed; }
 
 private:
     std::filesystem::path dir_, data_;
     int runs_ = 0;
+    int seed_ = 7;
 };
+
+// The moves that take a first run through the tutorial piece, each made as the lesson's hand shows it
+// (`sideways` "left" or "right" for the lane change), a little before the lesson's obstacle, whose z
+// is read from the tutorial piece of the game's content: one script line per lesson, in the lessons'
+// order (lane change, roll, jump, kick). `args` and `prefix` (script lines before the moves, such as
+// the PLAY button) are those of the run that will use them; each move is timed on a fresh
+// installation of its own with the moves before it.
+std::vector<std::string> tutorialMoves(const std::string& args, const std::string& prefix, const std::string& sideways,
+                                       int seed = 7);
 
 } // namespace scenario

@@ -13,13 +13,14 @@ using scenario::Outcome;
 
 namespace {
 
-// Through the tutorial piece at seed 7: round the monkey and the totem on the right, roll under the
-// beam, jump the fence, and pass the fighter in the right lane.
-const char* kTutorial = R"(1.0 button Canvas/MenuPanel/PlayButton
-7.5 swipe right
-13.8 swipe down
-16.55 swipe up
-)";
+// Through the tutorial piece from the menu: round the monkey on the right, roll under the beam, jump
+// the fence, and kick the fighter, each move made as the lesson's hand shows it.
+const char* kPlay = "1.0 button Canvas/MenuPanel/PlayButton\n";
+std::string tutorialRun() {
+    std::string s = kPlay;
+    for (const auto& m : scenario::tutorialMoves("", kPlay, "right")) s += m + "\n";
+    return s;
+}
 
 // Open the shop, buy the second character, choose it, close the shop and play.
 const char* kShop = R"(1.0 button Canvas/MenuPanel/ShopButton
@@ -57,7 +58,7 @@ void bankCoins(const Game& g, int coins) {
 
 TEST(MenuScenario, TheTutorialRunThenABoughtCharacterRunsNowAndAfterARelaunch) {
     Game g;
-    Outcome first = g.play("--seconds 24", kTutorial);
+    Outcome first = g.play("--seconds 48", tutorialRun());
     ASSERT_EQ(first.exitCode, 0) << first.output;
     ASSERT_FALSE(first.eventsOf("piece").empty());
     EXPECT_EQ(first.eventsOf("piece").front()["id"], "Tutorial");

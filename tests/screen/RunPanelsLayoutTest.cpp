@@ -65,19 +65,26 @@ TEST(Layout, RunPanelsAndTheScorePanelReadAtEveryWindowSize) {
     setText(scene, "Canvas/HudPanel/FruitCounter/Label", "8/8");
     setText(scene, "Canvas/HudPanel/LetterBoard/Word", "<color=red>RAC</COLOR>OON");
     setText(scene, "Canvas/MessageBoard/Message", "Wo hoo! You collected all fruits!");
+    setText(scene, "Canvas/MessagePanel/Message", "Now, swipe left or right to escape obstacles");
     for (const char* p : {"Canvas/ScorePanel/CoinsRow/Collected", "Canvas/ScorePanel/CoinsRow/Total",
                           "Canvas/ScorePanel/ScoreRow/Collected", "Canvas/ScorePanel/ScoreRow/Total",
-                          "Canvas/HighScorePanel/Scores/RunScore", "Canvas/HighScorePanel/Scores/BestScore"})
+                          "Canvas/HighScorePanel/Scores/RunScore", "Canvas/HighScorePanel/Scores/BestScore",
+                          "Canvas/VillainCheerPanel/Scores/RunScore"})
         setText(scene, p, "9999999");
 
     struct Screen {
         std::vector<const char*> panels; // shown together; their active children are the widgets
         std::vector<const char*> extra;  // widgets that show now and then over them
+        std::vector<const char*> hidden = {}; // widgets of the panels not shown then
     };
     const std::vector<Screen> screens = {
         {{"HudPanel", "MessageBoard"},
          {"HudPanel/HighScoreAhead", "HudPanel/LetterBoard", "HudPanel/PowerupPanel", "HudPanel/CombatPanel",
           "MessageBoard"}},
+        // The tutorial's message, slid in over the run once the countdown is over (the tutorial
+        // spells no words).
+        {{"HudPanel", "MessagePanel"}, {"HudPanel/HighScoreAhead", "MessagePanel/Message"},
+         {"HudPanel/Countdown", "HudPanel/LetterBoard"}},
         {{"VillainCheerPanel", "ScorePanel"}, {}},
         {{"HighScorePanel", "ScorePanel"}, {}},
     };
@@ -93,6 +100,9 @@ TEST(Layout, RunPanelsAndTheScorePanelReadAtEveryWindowSize) {
             for (GameObject* c : canvas->children()) c->setActive(false);
             for (const char* p : sc.panels) canvas->find(p)->setActive(true);
             for (const char* p : sc.extra) canvas->find(p)->setActive(true);
+            std::vector<GameObject*> hidden;
+            for (const char* p : sc.hidden)
+                if (GameObject* o = canvas->find(p); o && o->activeSelf()) hidden.push_back(o), o->setActive(false);
             // A panel that slides in is read where it slides to.
             for (const char* p : sc.extra)
                 if (auto* t = canvas->find(p)->getComponent<PanelTween>(); t && t->kind == PanelTween::Position)
@@ -116,6 +126,7 @@ TEST(Layout, RunPanelsAndTheScorePanelReadAtEveryWindowSize) {
                     if (overlap(boxes[i].second, boxes[j].second))
                         faults.push_back(size + ": " + boxes[i].first + " overlaps " + boxes[j].first);
             }
+            for (GameObject* o : hidden) o->setActive(true);
         }
     }
     for (const std::string& f : faults) ADD_FAILURE() << f;

@@ -51,7 +51,7 @@ TEST_F(DamagedContent, TheGamesContentIsCleanAndEachDamageIsReported) {
     write("objects/Coin.json", coin);
 
     auto rest = read("pieces/Rest Coins.json");
-    rest["object"]["components"][0]["zSize"] = 0;
+    rest["object"]["components"][0].erase("zSize"); // a piece without a length
     write("pieces/Rest Coins.json", rest);
 
     auto fence = read("pieces/Easy Fence.json");
@@ -75,6 +75,52 @@ TEST_F(DamagedContent, TheGamesContentIsCleanAndEachDamageIsReported) {
     EXPECT_TRUE(has(lines, "pieces/Easy Bales.json: Easy Bales: no way through at speed 38.0 from the left, middle, right lane: every way is blocked by z 49."));
     EXPECT_TRUE(has(lines, "Easy Bales: no way through at speed 65.0"));
     EXPECT_EQ(lines.size(), 6u) << ::testing::PrintToString(lines);
+}
+
+// A shop character becomes the runner's model at every reset: one without the shield (or any other
+// path the game looks up there) would quietly lose that effect in play.
+TEST_F(DamagedContent, ACharacterWithoutAPathTheGameLooksUpIsReported) {
+    WorldScene w;
+    auto zed = read("characters/CharZed.json");
+    auto& hips = zed["object"]["children"][0];
+    ASSERT_EQ(hips["name"], "mixamorig:Hips");
+    for (auto& spine : hips["children"])
+        if (spine["name"] == "mixamorig:Spine")
+            for (auto& car : spine["children"])
+                if (car["name"] == "Car") car["children"].clear(); // shield, spiral and sprays gone
+    write("characters/CharZed.json", zed);
+
+    const auto lines = checkContent((dir / "content").string());
+    EXPECT_TRUE(has(lines, "templates/characters/CharZed.json: CharZed: no child \"mixamorig:Hips/mixamorig:Spine/Car/spiral2\" (the shield the sky phase grants)"))
+        << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has(lines, "CharZed: no child \"mixamorig:Hips/mixamorig:Spine/Car/spiral\""));
+    EXPECT_TRUE(has(lines, "CharZed: no child \"mixamorig:Hips/mixamorig:Spine/Car/sprays\""));
+    EXPECT_EQ(lines.size(), 3u) << ::testing::PrintToString(lines);
+}
+
+} // namespace
+} // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+// The sky bonus brings the runner back to the place of its bomb, in that lane: a power-up spot whose
+// lane is blocked within the first second of running is reported (the Twin Tunnel's, put back where
+// it once stood, 70 before a barrier).
+TEST_F(DamagedContent, APowerupSpotWithoutRoomForTheSkyReturnIsReported) {
+    WorldScene w;
+    auto piece = read("pieces/Twin Tunnel.json");
+    bool moved = false;
+    for (auto& c : piece["object"]["children"])
+        if (c["name"] == "trackObjects")
+            for (auto& ph : c["children"])
+                if (ph["name"] == "powerups 1") ph["position"][2] = 60.0, moved = true;
+    ASSERT_TRUE(moved);
+    write("pieces/Twin Tunnel.json", piece);
+    const auto lines = checkContent((dir / "content").string());
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has(lines, "pieces/Twin Tunnel.json: Twin Tunnel/trackObjects/powerups 1: may hold the sky bomb"));
+    EXPECT_TRUE(has(lines, "its lane is blocked 69.5 ahead (80.0 must be clear)"));
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "runner/Controller.h"
-#include "tests/runner/ContactScene.h"
+#include "tests/support/ContactScene.h"
 #include "world/CharacterObstacle.h"
 #include "world/TrackObject.h"
 

@@ -16,7 +16,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "runner/Controller.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 #include "tests/support/NothingDrawn.h"
 #include "world/DecorAnimation.h"
 #include "world/MovingObstacle.h"

@@ -129,8 +129,12 @@ TEST_F(Order, RangesUseTheRunnerZNeverBelowZeroAndAPieceInUseIsNoCandidate) {
     EXPECT_EQ(next->getComponent<Track>()->ID, "Fix");
     EXPECT_EQ(w.gen->fallbackCopies(), 1u);
 
-    w.setRunnerZ(500.f); // end of "Near" is exclusive, start of "Far" inclusive
+    // The end of "Near" is exclusive, the start of "Far" inclusive. With both free at z = 500, "Far" is
+    // the only candidate: once it is in use too, only the fallback is left.
+    near->getComponent<Track>()->positioned = false;
+    w.setRunnerZ(500.f);
     EXPECT_EQ(w.gen->getRandomTrack(), w.gen->trackPool[1]);
+    EXPECT_EQ(w.gen->getRandomTrack()->getComponent<Track>()->ID, "Fix") << "\"Near\" ends before 500";
 }
 
 TEST(TrackGenerator, MaximumPiecesJoinOnlyWhileNoRangedPieceBeforeThemMatched) {

@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "AnimFixture.h"
@@ -109,7 +110,7 @@ TEST_F(ControllerFileTest, MalformedFilesAreRejectedWithTheFileAndTheJsonPath) {
         {"missing library clip", R"({"states": [{"name": "a", "clip": "lib#skip"}]})", "/states/0/clip",
          "lib.json has no clip \"skip\""},
         {"missing library", R"({"states": [{"name": "a", "clip": "nolib#skip"}]})", "/states/0/clip",
-         "cannot read"},
+         "cannot be read"},
         {"second state", R"({"states": [{"name": "a", "clip": {"length": 1}}, {"name": "a", "clip": {"length": 1}}]})",
          "/states/1/name", "a second state named \"a\""},
         {"default state", R"({"defaultState": "z", "states": [{"name": "a", "clip": {"length": 1}}]})", "/defaultState",
@@ -118,7 +119,7 @@ TEST_F(ControllerFileTest, MalformedFilesAreRejectedWithTheFileAndTheJsonPath) {
          "expected a playback speed"},
         {"typo in clip", clipStart + R"({"lenght": 1}}})", "/clips/a/lenght", "unknown key"},
         {"no length", clipStart + R"({"curves": []}}})", "/clips/a", "give the clip a \"length\""},
-        {"zero length", clipStart + R"({"length": 0}}})", "/clips/a/length", "above 0"},
+        {"zero length", clipStart + R"({"length": 0}}})", "/clips/a/length", "from 0.01 to 3600 seconds"},
         {"key past the end", clipStart + R"({"length": 1, "curves": [{"bone": "arm", "channel": "localScale",
             "keys": [[0, [1, 1, 1]], [2, [1, 1, 1]]]}]}}})",
          "/clips/a/curves/0", "a key at 2 s is past the clip's length 1 s"},
@@ -159,7 +160,14 @@ TEST_F(ControllerFileTest, MalformedFilesAreRejectedWithTheFileAndTheJsonPath) {
 
 TEST_F(ControllerFileTest, MissingFilesAndBadNamesGiveNoController) {
     EXPECT_FALSE(AnimatorController::load("absent"));
-    EXPECT_EQ(logsContaining("AnimatorController: cannot read " + (dir / "anim" / "absent.json").string()), 1);
+    EXPECT_EQ(logsContaining("AnimatorController: " + (dir / "anim" / "absent.json").string() + ": cannot be read ("), 1);
+    // A FIFO and a link to a device are refused at once, not waited on or read for ever.
+    ASSERT_EQ(::mkfifo((dir / "anim" / "fifo.json").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "anim" / "zero.json");
+    EXPECT_FALSE(AnimatorController::load("fifo"));
+    EXPECT_FALSE(AnimatorController::load("zero"));
+    EXPECT_EQ(logsContaining((dir / "anim" / "fifo.json").string() + ": is not a regular file"), 1);
+    EXPECT_EQ(logsContaining((dir / "anim" / "zero.json").string() + ": is not a regular file"), 1);
     EXPECT_FALSE(AnimatorController::load("../secrets"));
     EXPECT_EQ(logsContaining("AnimatorController: \"../secrets\" is not a controller name"), 1);
 
@@ -168,7 +176,7 @@ TEST_F(ControllerFileTest, MissingFilesAndBadNamesGiveNoController) {
     a->controller = "absent";
     frames(3);
     EXPECT_EQ(logsContaining("Animator: controller absent could not be loaded for rig; it stays still"), 1);
-    EXPECT_EQ(logsContaining("cannot read"), 2);
+    EXPECT_EQ(logsContaining("absent.json: cannot be read"), 2);
 }
 
 } // namespace

@@ -322,3 +322,54 @@ TEST(Lifecycle, ChangesMadeDuringAStepReachTheLaterStepsOfTheSameFrame) {
     EXPECT_EQ(updatesIn(journal()), (std::vector<std::string>{"a.update", "b.update", "e.update", "a.update", "b.update",
                                                                "e.update"}));
 }
+
+namespace {
+int walkedActive(const Scene& s) {
+    int n = 0;
+    s.forEachObject([&n](GameObject* o) { n += o->activeInHierarchy() ? 1 : 0; });
+    return n;
+}
+} // namespace
+
+// The scene's count of active objects follows every way an object joins, leaves or changes the
+// active part of the hierarchy, including the objects moved to the survivors' scene.
+TEST(Objects, ActiveCountFollowsTheHierarchy) {
+    auto& s = freshScene();
+    GameObject* pool = s.createObject("pool");
+    GameObject* a = s.createObject("a", pool);
+    GameObject* b = s.createObject("b", a);
+    s.createObject("c", b);
+    GameObject* other = s.createObject("other");
+    Scene* survivors = nullptr;
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"deactivate a parent", [&] { pool->setActive(false); }},
+        {"activate a child of an inactive parent", [&] { b->setActive(true); }},
+        {"reactivate the parent", [&] { pool->setActive(true); }},
+        {"deactivate a middle object", [&] { a->setActive(false); }},
+        {"reparent out of the inactive part", [&] { b->setParent(other); }},
+        {"reparent back under it", [&] { b->setParent(a); }},
+        {"copy an inactive subtree", [&] { instantiate(*a, other); }},
+        {"copy an active subtree", [&] { instantiate(*other); }},
+        {"destroy an active subtree", [&] {
+             destroy(other);
+             frames(1);
+         }},
+        {"destroy an inactive subtree", [&] {
+             destroy(a);
+             frames(1);
+         }},
+        {"move an object to the survivors", [&] {
+             GameObject* keep = s.createObject("keep");
+             s.createObject("k1", keep);
+             Engine::get().markSurvivesSceneLoad(keep);
+             survivors = keep->scene();
+         }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(s.activeObjectCount(), walkedActive(s)) << what;
+        if (survivors) {
+            EXPECT_EQ(survivors->activeObjectCount(), walkedActive(*survivors)) << what;
+        }
+    }
+}

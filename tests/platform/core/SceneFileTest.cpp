@@ -114,6 +114,13 @@ std::string childChain(int depth) {
     for (int i = 0; i < depth; ++i) s += "]}";
     return s + "]}";
 }
+std::string deepArrayField(int depth) {
+    std::string s = R"({"objects": [{"name": "A", "position": )";
+    s.append(std::size_t(depth), '[');
+    s.append(std::size_t(depth), ']');
+    s += "}]}";
+    return s;
+}
 } // namespace
 
 // Damaged or hostile files must give an error naming the place, never an abort or a stack overflow
@@ -129,7 +136,7 @@ TEST(SceneFile, NumbersOutOfRangeAndDeepNestingAreErrorsWithTheirPlace) {
          "fixture.json:1:41: not valid JSON (number overflow parsing '1e400')"},
         {"children 20,000 deep", childChain(20000), "fixture.json:1:"},
         {"an array 100,000 deep in a field",
-         R"({"objects": [{"name": "A", "position": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}",
+         deepArrayField(100000),
          "fixture.json:1:"},
     };
     for (const Case& c : cases) {

@@ -72,8 +72,8 @@ TEST(InputScriptParse, EveryErrorNamesFileLineAndExpectation) {
         {"@ key down W", "expected a frame number after '@'"},
         {"@1.5 key down W", "expected a frame number after '@' (e.g. @90), got '@1.5'"},
         {"@-2 key down W", "frame '@-2' is negative"},
-        {"1", "expected an event after the time: key, pointer, swipe, tap or button"},
-        {"1 jump", "expected an event after the time: key, pointer, swipe, tap or button; got 'jump'"},
+        {"1", "expected an event after the time: key, pointer, swipe, tap, button or pad"},
+        {"1 jump", "expected an event after the time: key, pointer, swipe, tap, button or pad; got 'jump'"},
         {"1 key", "expected down, up or tap after 'key'"},
         {"1 key press W", "expected down, up or tap after 'key', got 'press'"},
         {"1 key down", "expected a key name after 'key down'"},
@@ -91,6 +91,12 @@ TEST(InputScriptParse, EveryErrorNamesFileLineAndExpectation) {
         {"1 tap 3", "expected X Y in pixels after 'tap'"},
         {"1 tap 3 4 5", "unexpected '5' after 'tap X Y'"},
         {"1 button   # no path", "expected an object path after 'button'"},
+        {"1 pad", "expected attach, detach, down, up, tap or stick after 'pad'"},
+        {"1 pad tap", "expected A, B, X, Y, Start, Back, Up, Down, Left or Right after 'pad tap'"},
+        {"1 pad down Z", "after 'pad down', got 'Z'"},
+        {"1 pad attach now", "unexpected 'now' after 'pad attach'"},
+        {"1 pad stick 0.5", "expected X Y in pixels after 'pad stick'"},
+        {"1 pad stick 2 0", "the stick goes from -1 to 1 on each axis"},
     };
     for (const Case& c : cases) {
         // The bad line sits on line 3, between good ones, so the number must be counted right.
@@ -126,7 +132,8 @@ TEST(InputScriptParse, EmptyAndCommentOnlyScriptsAreValid) {
 
 TEST(InputScriptParse, CanonicalTextReadsBackToTheSameEvents) {
     auto first = InputScript::parse("0.1 key tap Escape\n@7 pointer down 0.1 479.99\n0.30000000000000004 swipe down\n"
-                                    "@9 tap 1 2\n5 button A/B C\n2 key up Alpha0\n",
+                                    "@9 tap 1 2\n5 button A/B C\n2 key up Alpha0\n1 pad attach\n@3 pad tap start\n"
+                                    "1 pad down Left\n1 pad stick -0.25 1\n2 pad detach\n2 key down StickUp\n",
                                     "x.txt");
     ASSERT_TRUE(first.ok()) << first.errorText();
     auto second = InputScript::parse(first.script.toText(), "again");

@@ -4,6 +4,8 @@
 
 #include "platform/base/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace canopy::test {
@@ -64,35 +66,71 @@ TEST_F(QueryTest, RaysSeeObjectsWhereTheyAreNowAndSkipTheOneTheyStartIn) {
     EXPECT_EQ(Physics::raycastAll({0, 60, 0}, {0, -1, 0}, 8.f, hits), 1u);
 }
 
-// The nearest-solid ray meets boxes with its own slab test; every hit agrees with Bullet's general
-// cast (raycastAll) on the same world: turned and stretched boxes, a ray along a face, a sphere.
-// Bullet's cast stops once it is within 1 cm of the surface (its squared-distance tolerance is
-// 1e-4), so that is the agreement asked for; a wrong axis or side would be off by whole units.
-TEST_F(QueryTest, NearestSolidAgreesWithTheGeneralCast) {
+// Both ray queries meet boxes with their own slab test; every hit agrees with Bullet's general cast
+// on the same world: turned and stretched boxes, a ray along a face, a sphere, a trigger. Bullet's
+// cast stops once it is within 1 cm of the surface (its squared-distance tolerance is 1e-4), so
+// that is the agreement asked for, and no ray here passes within a centimetre of a surface it
+// misses (Bullet counts such a graze as a hit); a wrong axis or side would be off by whole units.
+TEST_F(QueryTest, RaysAgreeWithBulletsGeneralCast) {
     BoxCollider* turned = box("Turned", {0, 0, 10}, {4, 1, 2}, false);
     turned->transform().localRotation = glm::quat(glm::radians(glm::vec3(20, 35, -10)));
     box("Ground", {0, -2, 0}, {40, 1, 100}, false);
     box("Thin", {6, 0, 3}, {0.02f, 3, 3}, false);
+    box("Zone", {0, 0, 6}, {3, 3, 1}, true)->transform().localRotation = glm::quat(glm::radians(glm::vec3(0, 15, 0)));
     GameObject* ball = object("Ball", {-6, 0, 4});
     ball->addComponent<SphereCollider>()->radius = 1.f;
+    GameObject* pill = object("Pill", {-3, 0, 14});
+    pill->addComponent<CapsuleCollider>()->height = 4.f;
+    GameObject* lying = object("Lying", {4, 1, 16});
+    lying->transform().localRotation = glm::quat(glm::radians(glm::vec3(0, 30, 80)));
+    auto* lyingCapsule = lying->addComponent<CapsuleCollider>();
+    lyingCapsule->height = 6.f;
+    lyingCapsule->radius = 0.7f;
     struct Ray {
         glm::vec3 from, dir;
     };
     const Ray rays[] = {{{0, 0.2f, -5}, {0, 0, 1}},  {{0.5f, 3, 10}, {0, -1, 0}}, {{-8, 0.1f, 10.3f}, {1, 0, 0}},
                         {{0, 5, 0}, {0, -1, 0}},     {{0, -1.5f + 1e-3f, -9}, {0, 0, 1}}, {{0, 0, 3}, {1, 0, 0}},
-                        {{-6, 5, 4.2f}, {0, -1, 0}}, {{3, 2, 20}, {-0.2f, -0.3f, -1}}, {{20, 5, 0}, {0, 1, 0}}};
+                        {{-6, 5, 4.2f}, {0, -1, 0}}, {{3, 2, 20}, {-0.2f, -0.3f, -1}}, {{20, 5, 0}, {0, 1, 0}},
+                        // the capsules: through the body, along the axis into a cap, a graze of a cap
+                        {{-3, 0.5f, 30}, {0, 0, -1}}, {{-3, 9, 14.2f}, {0, -1, 0}}, {{-3, 2.7f, 30}, {0, 0, -1}},
+                        {{4, 1.2f, 30}, {0.05f, 0, -1}}, {{-10, 1, 16.5f}, {1, 0.02f, 0}}, {{4, 8, 15.3f}, {0, -1, 0.1f}}};
     std::vector<RaycastHit> all;
+    PhysicsWorld::get().syncTransforms();
     for (const Ray& r : rays) {
         SCOPED_TRACE(testing::Message() << r.from.x << "," << r.from.y << "," << r.from.z);
-        RaycastHit nearest;
-        const bool hit = Physics::raycast(r.from, r.dir, nearest, 60.f);
+        const glm::vec3 to = r.from + glm::normalize(r.dir) * 60.f;
+        btCollisionWorld::AllHitsRayResultCallback bullet(physics_detail::toBt(r.from), physics_detail::toBt(to));
+        bullet.m_collisionFilterGroup = -1; // every group of ours
+        physics_detail::bulletWorld().rayTest(bullet.m_rayFromWorld, bullet.m_rayToWorld, bullet);
+        struct Hit {
+            const Collider* collider;
+            float distance;
+            glm::vec3 normal;
+            bool solid;
+        };
+        std::vector<Hit> expected;
+        for (int i = 0; i < bullet.m_collisionObjects.size(); ++i)
+            expected.push_back({physics_detail::colliderOf(bullet.m_collisionObjects[i]),
+                                float(bullet.m_hitFractions[i]) * 60.f, physics_detail::toGlm(bullet.m_hitNormalWorld[i]),
+                                !(bullet.m_collisionObjects[i]->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)});
+        std::sort(expected.begin(), expected.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
+
         Physics::raycastAll(r.from, r.dir, 60.f, all);
-        ASSERT_EQ(hit, !all.empty());
-        if (!hit) continue;
-        EXPECT_EQ(nearest.collider, all[0].collider);
-        EXPECT_NEAR(nearest.distance, all[0].distance, 1e-2f);
-        EXPECT_NEAR(glm::dot(nearest.normal, all[0].normal), 1.f, 1e-3f);
-        EXPECT_NEAR(glm::distance(nearest.point, all[0].point), 0.f, 1e-2f);
+        ASSERT_EQ(all.size(), expected.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].collider, expected[i].collider) << i;
+            EXPECT_NEAR(all[i].distance, expected[i].distance, 1e-2f) << i;
+            // (on a curved surface a centimetre short turns the normal by a few thousandths)
+            EXPECT_NEAR(glm::dot(all[i].normal, glm::normalize(expected[i].normal)), 1.f, 1e-2f) << i;
+        }
+        RaycastHit nearest;
+        const auto solid = std::find_if(expected.begin(), expected.end(), [](const Hit& h) { return h.solid; });
+        ASSERT_EQ(Physics::raycast(r.from, r.dir, nearest, 60.f), solid != expected.end());
+        if (solid == expected.end()) continue;
+        EXPECT_EQ(nearest.collider, solid->collider);
+        EXPECT_NEAR(nearest.distance, solid->distance, 1e-2f);
+        EXPECT_NEAR(glm::dot(nearest.normal, glm::normalize(solid->normal)), 1.f, 1e-2f);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -40,6 +41,8 @@ const MeshCase kCases[] = {
     {"coin", &named<MeshKind::Coin>, 84, 240, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
     {"longBox", &MeshLibrary::longBox, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"quad", &named<MeshKind::Quad>, 4, 6, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
+    {"star", &named<MeshKind::Star>, 11, 30, {-0.4755283f, -0.4045085f, 0.f}, {0.4755283f, 0.5f, 0.f}, false},
+    {"disc", &named<MeshKind::Disc>, 25, 108, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
     // The lighter forms for far away: 8 segments (12, then 8 on the coin), 6 then 4 sphere bands,
     // 2 per capsule hemisphere; the same size.
     {"cylinderLighter", &lighter<MeshKind::Cylinder, 1>, 36, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
@@ -110,7 +113,7 @@ TEST(MeshLibrary, NamesAsScenesWriteThem) {
     }
     EXPECT_FALSE(MeshLibrary::find("Box").has_value());
     EXPECT_FALSE(MeshLibrary::find("").has_value());
-    EXPECT_EQ(MeshLibrary::knownNames(), "box, cylinder, capsule, sphere, cone, plane, coin, quad");
+    EXPECT_EQ(MeshLibrary::knownNames(), "box, cylinder, capsule, sphere, cone, plane, coin, quad, star, disc");
 }
 
 TEST(MeshLibrary, RoundShapesHaveSmoothNormalsAndFlatOnesFaceNormals) {
@@ -128,6 +131,37 @@ TEST(MeshLibrary, RoundShapesHaveSmoothNormalsAndFlatOnesFaceNormals) {
     EXPECT_EQ(front, 1 + MeshLibrary::kCoinSegments);
     EXPECT_EQ(back, 1 + MeshLibrary::kCoinSegments);
     EXPECT_EQ(MeshLibrary::get(MeshKind::Quad).vertices[0].normal, glm::vec3(0.f, 0.f, -1.f));
+}
+
+// Solid shapes are baked darker at their foot and on their undersides than at their top; flat ones
+// and sprites stay open, and the disc fades out at its edge.
+TEST(MeshLibrary, BakedOcclusionDarkensFeetAndUndersides) {
+    for (const MeshData* m : {&MeshLibrary::get(MeshKind::Box), &MeshLibrary::get(MeshKind::Sphere),
+                              &MeshLibrary::get(MeshKind::Capsule), &MeshLibrary::longBox(),
+                              &MeshLibrary::lowDetail(MeshKind::Cylinder, 2)}) {
+        float lowest = 1.f, highest = 0.f, belowMax = 0.f;
+        for (const MeshVertex& v : m->vertices) {
+            EXPECT_GT(v.occlusion, 0.f);
+            EXPECT_LE(v.occlusion, 1.f);
+            lowest = std::min(lowest, v.occlusion);
+            highest = std::max(highest, v.occlusion);
+            if (v.normal.y < -0.99f) belowMax = std::max(belowMax, v.occlusion);
+        }
+        EXPECT_NEAR(highest, 1.f, 1e-5f);
+        EXPECT_LT(lowest, 0.6f);
+        EXPECT_LT(belowMax, 0.7f); // what faces the ground sees little of the sky
+    }
+    for (MeshKind k : {MeshKind::Plane, MeshKind::Quad, MeshKind::Coin, MeshKind::Star})
+        for (const MeshVertex& v : MeshLibrary::get(k).vertices) {
+            EXPECT_EQ(v.occlusion, 1.f);
+            EXPECT_EQ(v.opacity, 1.f);
+        }
+    const MeshData& disc = MeshLibrary::get(MeshKind::Disc);
+    for (const MeshVertex& v : disc.vertices) {
+        const float r = glm::length(v.position);
+        if (r < 1e-6f) EXPECT_EQ(v.opacity, 1.f);
+        if (r > 0.49f) EXPECT_EQ(v.opacity, 0.f);
+    }
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 #include "RenderTestSupport.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include <glm/geometric.hpp>
+
 #include "platform/render/Camera.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Sky.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -39,6 +44,7 @@ TEST_F(OffscreenRender, DrawsLitMeshesFogFreeSkyAndTheInterfaceOnTop) {
     light->colour = {1.f, 1.f, 1.f, 1.f};
     light->intensity = 0.6f;
     light->ambientColour = {0.4f, 0.4f, 0.4f, 1.f};
+    light->groundColour = {0.4f, 0.4f, 0.4f, 1.f};
 
     GameObject* box = scene->createObject("Crate");
     box->transform().localPosition = {0.f, 1.f, 0.f};
@@ -74,16 +80,29 @@ TEST_F(OffscreenRender, DrawsLitMeshesFogFreeSkyAndTheInterfaceOnTop) {
         return Pixel{p[0], p[1], p[2]};
     };
 
-    // The front face: red times (ambient 0.4 * sky 0.85 + light 0.6) = 0.94 of full red.
-    const Pixel front = at(80, 60);
-    EXPECT_NEAR(front.r, 240, 6);
+    // The front face (rows 40 to 80): red times (ambient 0.4 + light 0.6), less the occlusion baked
+    // towards its foot, which stands on the ground: its top is nearly fully lit, its foot darker.
+    const Pixel front = at(80, 60), top = at(80, 43), foot = at(80, 77);
     EXPECT_LE(front.g, 3);
     EXPECT_LE(front.b, 3);
+    EXPECT_GE(top.r, 225);
+    EXPECT_LT(foot.r, top.r - 40);
+    EXPECT_GT(foot.r, 100);
+    EXPECT_LT(foot.r, front.r);
 
-    const Pixel sky = at(5, 110);
-    EXPECT_NEAR(sky.r, 51, 2);
-    EXPECT_NEAR(sky.g, 102, 2);
-    EXPECT_NEAR(sky.b, 204, 2);
+    // High up the sky is its gradient from the clear colour at the horizon to the deeper top.
+    SkyLook look;
+    look.horizon = {0.2f, 0.4f, 0.8f};
+    const Color zenith = cam->skyTop();
+    look.zenith = {zenith.r, zenith.g, zenith.b};
+    const float tanHalf = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const glm::vec3 dir = glm::normalize(glm::vec3((5.5f / 80.f - 1.f) * tanHalf * 160.f / 120.f, (1.f - 2.5f / 60.f) * tanHalf, 1.f));
+    const glm::vec3 want = Sky::gradient(look, dir) * 255.f;
+    const Pixel sky = at(5, 2);
+    EXPECT_NEAR(sky.r, want.r, 3);
+    EXPECT_NEAR(sky.g, want.g, 3);
+    EXPECT_NEAR(sky.b, want.b, 3);
+    EXPECT_GT(sky.b, sky.r);
 
     // The sphere in the left lane is on the left half of the screen, unlit green.
     const auto spot = cam->worldToScreenPoint(left->transform().position(), {160.f, 120.f});
@@ -152,6 +171,13 @@ TEST_F(OffscreenRender, SeeThroughMeshesBlendFarthestFirst) {
         r->colour = c;
         r->emissive = true;
     };
+    // A black wall behind them, in front of the sky.
+    GameObject* wall = scene->createObject("Wall");
+    wall->transform().localPosition = {0.f, 0.f, 8.f};
+    wall->transform().localScale = {40.f, 40.f, 0.5f};
+    auto* wallMesh = wall->addComponent<MeshRenderer>();
+    wallMesh->colour = {0.f, 0.f, 0.f, 1.f};
+    wallMesh->emissive = true;
     glass("NearBlue", 0.f, {0.f, 0.f, 1.f, 0.5f});
     glass("FarRed", 2.f, {1.f, 0.f, 0.f, 0.5f});
     rs.render();
@@ -163,6 +189,61 @@ TEST_F(OffscreenRender, SeeThroughMeshesBlendFarthestFirst) {
     EXPECT_NEAR(p[0], 64, 3);
     EXPECT_EQ(p[1], 0);
     EXPECT_NEAR(p[2], 128, 3);
+    rs.shutdown();
+}
+
+} // namespace
+} // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+// A post standing on the ground casts its shadow along the sun's direction, darkening the ground
+// there and not beside it; at the lowest graphics quality there are no shadows.
+TEST_F(OffscreenRender, ShapesCastShadowsAlongTheSun) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    RenderSystem& rs = RenderSystem::get();
+    if (!rs.init(160, 120, "test", false)) GTEST_SKIP() << "no GL context here";
+    Input::setScreenSize(160, 120);
+    GameObject* camObj = scene->createObject("Main Camera");
+    camObj->transform().localPosition = {0.f, 10.f, -10.f};
+    camObj->transform().setRotation(glm::angleAxis(glm::radians(35.f), glm::vec3(1.f, 0.f, 0.f)));
+    Camera* cam = camObj->addComponent<Camera>();
+    GameObject* sun = scene->createObject("Sun");
+    sun->transform().setRotation(glm::angleAxis(glm::radians(45.f), glm::vec3(1.f, 0.f, 0.f)));
+    sun->addComponent<Light>();
+    GameObject* ground = scene->createObject("Ground");
+    ground->transform().localPosition = {0.f, -0.5f, 5.f};
+    ground->transform().localScale = {30.f, 1.f, 30.f};
+    ground->addComponent<MeshRenderer>()->colour = {0.9f, 0.9f, 0.9f, 1.f};
+    GameObject* post = scene->createObject("Post");
+    post->transform().localPosition = {-3.f, 2.f, 0.f};
+    post->transform().localScale = {1.f, 4.f, 1.f};
+    post->addComponent<MeshRenderer>()->colour = {0.5f, 0.3f, 0.1f, 1.f};
+
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    auto brightness = [&](glm::vec3 world) {
+        const auto spot = cam->worldToScreenPoint(world, {160.f, 120.f});
+        EXPECT_TRUE(spot);
+        const uint8_t* p = &px[(size_t(119 - int(spot->y)) * size_t(w) + size_t(spot->x)) * 4];
+        return int(p[0]) + int(p[1]) + int(p[2]);
+    };
+    GraphicsQuality::set(2);
+    rs.render();
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    const int shaded = brightness({-3.f, 0.f, 3.f}), open = brightness({3.f, 0.f, 3.f});
+    EXPECT_LT(shaded, open * 3 / 4);
+    EXPECT_GT(shaded, open / 5); // darker, not black
+    EXPECT_GE(rs.lastFrame().shadows, 1);
+
+    GraphicsQuality::set(0);
+    rs.render();
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    EXPECT_NEAR(brightness({-3.f, 0.f, 3.f}), brightness({3.f, 0.f, 3.f}), 6);
+    EXPECT_EQ(rs.lastFrame().shadows, 0);
+    GraphicsQuality::set(2);
     rs.shutdown();
 }
 

@@ -508,6 +508,78 @@ TEST_F(StoreTest, ASecondStoreOnTheSameFolderKeepsItsProgressInMemory) {
     EXPECT_FALSE(fs::exists(dir / "store.json.tmp-1-1"));
 }
 
+// A lock that cannot be had is never a reason to write without it: the copy says so once (also
+// as a notice for the window) and keeps its progress in memory; nothing in the folder changes.
+TEST_F(StoreTest, ALockThatCannotBeHadKeepsTheProgressInMemory) {
+    const fs::path elsewhere = root / "elsewhere";
+    for (const char* kind : {"folder", "link"}) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(dir);
+        commitTwoGenerations();
+        fs::remove(dir / "store.lock");
+        if (std::string(kind) == "folder") fs::create_directory(dir / "store.lock");
+        else fs::create_symlink(elsewhere, dir / "store.lock");
+        writeText(dir / "store.json.tmp-1-1", "left by a copy that may still be writing");
+        const std::string before = readText(file());
+        lines.clear();
+
+        Store s;
+        std::vector<std::string> told;
+        s.setNoticeListener([&](const std::string& t) { told.push_back(t); });
+        EXPECT_TRUE(s.open(dir));
+        EXPECT_TRUE(s.memoryOnly());
+        EXPECT_EQ(s.getInt("coins", -1), 2);
+        const std::string says = "cannot lock " + (dir / "store.lock").string() + " (it is a " + kind +
+                                 "); this copy of the game keeps its progress in memory only.";
+        EXPECT_EQ(linesContaining(says), 1u) << ::testing::PrintToString(lines);
+        ASSERT_EQ(s.notices().size(), 1u);
+        EXPECT_EQ(s.notices()[0], says);
+        EXPECT_EQ(told, s.notices());
+        s.setInt("coins", 80);
+        EXPECT_FALSE(s.dirty());
+        EXPECT_FALSE(s.commit());
+        EXPECT_EQ(readText(file()), before);
+        EXPECT_TRUE(fs::exists(dir / "store.json.tmp-1-1")) << "another copy's temp file is not ours to remove";
+        EXPECT_FALSE(fs::exists(elsewhere)) << "nothing is created through the link";
+    }
+}
+
+// A link planted at the name of the next temp file is not written through: the commit makes a
+// file of its own.
+TEST_F(StoreTest, ATempFileIsNeverWrittenThroughALink) {
+    commitTwoGenerations();
+    Store s;
+    ASSERT_TRUE(s.open(dir));
+    const fs::path victim = root / "victim";
+    writeText(victim, "not a store");
+    for (int n = 1; n <= 3; ++n)
+        fs::create_symlink(victim, dir / ("store.json.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n)));
+    s.setInt("coins", 30);
+    ASSERT_TRUE(s.commit());
+    EXPECT_EQ(readText(victim), "not a store");
+    EXPECT_EQ(nlohmann::json::parse(readText(file()))["values"]["coins"], 30);
+}
+
+// A key given twice reads (the last one counts, as before) and is said once; a damaged backup next
+// to a sound file is set aside before a commit rotates over it.
+TEST_F(StoreTest, DuplicateKeysAreSaidAndADamagedBackupIsSetAside) {
+    fs::create_directories(dir);
+    writeText(file(), R"({"format": 1, "values": {"coins": 1, "coins": 7}})");
+    writeText(bak(), "{\"format\": 1, \"values\": {");
+    Store s;
+    EXPECT_TRUE(s.open(dir));
+    EXPECT_EQ(s.getInt("coins", -1), 7);
+    EXPECT_EQ(linesContaining(file().string() + " holds the key \"coins\" more than once; the last one is used."), 1u)
+        << ::testing::PrintToString(lines);
+    EXPECT_EQ(linesContaining(bak().string() + " is not valid JSON"), 1u) << ::testing::PrintToString(lines);
+    const auto aside = filesStartingWith(dir, "store.json.bak.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readText(aside[0]), "{\"format\": 1, \"values\": {");
+    s.setInt("coins", 8);
+    ASSERT_TRUE(s.commit());
+    EXPECT_EQ(nlohmann::json::parse(readText(bak()))["values"]["coins"], 7);
+}
+
 TEST_F(StoreTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
     commitTwoGenerations();
     writeText(file(), "broken");

@@ -4,9 +4,9 @@
 // run at z 20,000 or 400,000 must be the very same run, step for step.
 #include <cmath>
 
-#include "PhysicsFixture.h"
 #include "platform/core/WorldOrigin.h"
 #include "platform/tween/Tweener.h"
+#include "tests/platform/physics/PhysicsFixture.h"
 
 namespace canopy::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 
 #include <algorithm>
 #include <memory>

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Component.h"
-#include "tests/runner/RunnerScene.h"
+#include "tests/support/RunnerScene.h"
 
 namespace canopy {
 class CriticalModeController;

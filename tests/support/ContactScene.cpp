@@ -1,4 +1,4 @@
-#include "tests/runner/ContactScene.h"
+#include "tests/support/ContactScene.h"
 
 #include <algorithm>
 

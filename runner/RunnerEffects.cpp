@@ -1,11 +1,5 @@
-// The runner's presentation: short-lived effects spawned at the runner, the camera explosion, the
-// pulsing scene light whose beat follows the speed, and the set-up of a character model.
-//
-// Effects come from the templates in `effetcs`, matched by their EffetcController's `ID`. A few copies
-// of each are made when the runner is created and parked in an EffectPool, so a spawn during a run only
-// moves a parked copy into place; a template runs out only when its copies are all on screen, and then
-// a fresh copy is made (which the five-effect limit keeps rare). The limit counts what is under
-// "EffetcsRoot"; the quick score is never held back by it.
+#include "runner/RunnerEffects.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
@@ -21,7 +15,8 @@
 #include "presentation/EffetcController.h"
 #include "presentation/RunControl.h"
 #include "runner/ColliderTrigger.h"
-#include "runner/Controller.h"
+#include "runner/RunnerMotion.h"
+#include "world/RunnerTuning.h"
 
 namespace canopy {
 
@@ -29,8 +24,8 @@ namespace {
 
 constexpr int kCopiesPerEffect = 5;
 
-const char* effectId(Controller::EffetcType e) {
-    using E = Controller::EffetcType;
+const char* effectId(RunnerEffects::EffetcType e) {
+    using E = RunnerEffects::EffetcType;
     switch (e) {
     case E::LandingPuff: return "puff";
     case E::PointPickup: return "point";
@@ -42,8 +37,8 @@ const char* effectId(Controller::EffetcType e) {
     }
 }
 
-void applyOffset(Controller::EffetcType e, glm::vec3& p) {
-    using E = Controller::EffetcType;
+void applyOffset(RunnerEffects::EffetcType e, glm::vec3& p) {
+    using E = RunnerEffects::EffetcType;
     switch (e) {
     case E::LandingPuff: p.y = 1.f; break;
     case E::DeathPuff: p += glm::vec3(0.f, 3.f, 3.f); break;
@@ -80,9 +75,12 @@ GameObject* spawnCopy(EffectPool* pool, GameObject* tmpl, const glm::vec3& pos) 
 
 } // namespace
 
-void Controller::setUpEffects() {
+RunnerEffects::RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents& events, const RunnerServices& services)
+    : host_(host), motion_(motion), events_(events), services_(services) {}
+
+void RunnerEffects::setUpEffects() {
     if (!effetcs.empty()) {
-        GameObject* root = gameObject()->scene()->createObject("EffetcsPool");
+        GameObject* root = host_.gameObject()->scene()->createObject("EffetcsPool");
         root->setActive(false);
         effectPool_ = root->addComponent<EffectPool>();
         effectPool_->fill(effetcs, kCopiesPerEffect);
@@ -90,13 +88,13 @@ void Controller::setUpEffects() {
     startLightTween(exampleInt, exampleInt2, times, int(Ease::QuadOut));
 }
 
-void Controller::doAnEffect(EffetcType effetc) {
+void RunnerEffects::doAnEffect(EffetcType effetc) {
     const bool quick = effetc == EffetcType::QuicScore;
     if (!quick && effetcsRoot && effetcsRoot->childCount() > 4) return;
     const char* id = effectId(effetc);
     if (!id) return;
 
-    glm::vec3 pos = player ? player->transform().position() : glm::vec3(0.f);
+    glm::vec3 pos = motion_.player ? motion_.player->transform().position() : glm::vec3(0.f);
     GameObject* chosen = nullptr;
     for (GameObject* t : effetcs) {
         const auto* ec = t ? t->getComponent<EffetcController>() : nullptr;
@@ -117,14 +115,14 @@ void Controller::doAnEffect(EffetcType effetc) {
     static const float kPitch[] = {0.9f, 1.f, 1.3f, 1.6f};
     static const char* const kNames[] = {"5", "10", "20", "50"};
     const int pick = Random::range(0, 4);
-    if (auto* audio = getComponent<AudioController>()) audio->playSoundPitched("UIQuestion", kPitch[pick]);
-    if (RunControl* run = RunControl::current()) run->addScore(kPoints[pick]);
+    if (auto* audio = host_.getComponent<AudioController>()) audio->playSoundPitched("UIQuestion", kPitch[pick]);
+    if (RunControl* run = services_.run) run->addScore(kPoints[pick]);
     if (GameObject* group = copy ? copy->find("pointsGroup") : nullptr)
         for (GameObject* c : group->children()) c->setActive(c->name == kNames[pick]);
 }
 
-void Controller::doAnCameraEffect() {
-    GameObject* camera = gameObject()->scene()->find("Main Camera");
+void RunnerEffects::doAnCameraEffect() {
+    GameObject* camera = host_.gameObject()->scene()->find("Main Camera");
     if (!camera) return;
     GameObject* chosen = lastTemplate(effetcs, "cameraExplosion");
     if (!chosen) return;
@@ -134,33 +132,34 @@ void Controller::doAnCameraEffect() {
     traceEffect("cameraExplosion");
 }
 
-// ---- The light pulse: dims for a quarter and brightens for an eighth of (3 - speed / 38) seconds ----
+// ---- The light pulse: dims for a quarter and brightens for an eighth of (3 - speed / start speed) seconds ----
 
-void Controller::startLightTween(float from, float to, float duration, int ease) {
+void RunnerEffects::startLightTween(float from, float to, float duration, int ease) {
     exampleInt = from;
     exampleInt2 = to;
     times = duration;
-    Tweener::get().value(this, from, to, duration, [this](float v) { tweenOnUpdateCallBack(v); }, Ease(ease), "rescale");
+    Tweener::get().value(&host_, from, to, duration, [this](float v) { tweenOnUpdateCallBack(v); }, Ease(ease), "rescale");
 }
 
-void Controller::tweenOnUpdateCallBack(float newValue) {
+void RunnerEffects::tweenOnUpdateCallBack(float newValue) {
     if (lights) lights->intensity = newValue;
 }
 
-void Controller::rescale() {
-    const float a = 3.f - currentLevelSpeed / 38.f;
+void RunnerEffects::rescale() {
+    const float a = 3.f - motion_.currentLevelSpeed / RunnerTuning::startSpeed;
     if (exampleInt != arxik) startLightTween(arxik, telosk, a * 0.125f, int(Ease::Linear));
     else startLightTween(telosk, arxik, a * 0.25f, int(Ease::Linear));
 }
 
 // ---- The character model ----
 
-void Controller::applySelectedCharacter() {
-    if (RunControl* run = RunControl::current())
+void RunnerEffects::applySelectedCharacter() {
+    if (RunControl* run = services_.run)
         if (GameObject* copy = run->selectedCharacterCopy()) setCharacter(copy);
 }
 
-void Controller::setCharacter(GameObject* cloneCharacter) {
+void RunnerEffects::setCharacter(GameObject* cloneCharacter) {
+    GameObject* player = motion_.player;
     if (!player || !cloneCharacter) return;
     if (GameObject* old = player->find("playerController")) {
         // Gone at the end of the frame; out of the way now, so that the new model is the one found.
@@ -177,10 +176,11 @@ void Controller::setCharacter(GameObject* cloneCharacter) {
     model->setParent(player, false);
     model->transform().localPosition = glm::vec3(0.f);
 
-    playerAnimator = model->getComponent<Animator>();
-    if (playerAnimator) {
-        if (!playerRuntimeAnimController.empty()) playerAnimator->setController(playerRuntimeAnimController);
-        playerAnimator->applyRootMotion = false;
+    Animator* animator = model->getComponent<Animator>();
+    motion_.playerAnimator = animator;
+    if (animator) {
+        if (!playerRuntimeAnimController.empty()) animator->setController(playerRuntimeAnimController);
+        animator->applyRootMotion = false;
     }
 
     auto* body = model->getComponent<Rigidbody>();
@@ -200,20 +200,20 @@ void Controller::setCharacter(GameObject* cloneCharacter) {
     if (!capsule) capsule = model->addComponent<CapsuleCollider>();
     if (capsule) {
         capsule->isTrigger = true;
-        capsule->center = glm::vec3(0.f, 2.15f, 0.04f);
-        capsule->radius = 0.79f;
-        capsule->height = 4.2f;
+        capsule->center = glm::vec3(0.f, RunnerTuning::triggerCentreY, RunnerTuning::capsuleCentreZ);
+        capsule->radius = RunnerTuning::triggerRadius;
+        capsule->height = RunnerTuning::triggerHeight;
         capsule->direction = 1;
     }
-    characterCollider = capsule;
+    motion_.characterCollider = capsule;
 
     auto* trigger = model->getComponent<ColliderTrigger>();
     if (!trigger) trigger = model->addComponent<ColliderTrigger>();
-    subscribeTrigger(trigger);
+    events_.triggerReplaced(trigger);
     model->setActive(true);
-    if (playerAnimator) playerAnimator->play("lookAround");
+    if (animator) animator->play("lookAround");
 
-    if (RunControl* run = RunControl::current()) run->setCharacterModel(model);
+    if (RunControl* run = services_.run) run->setCharacterModel(model);
     destroy(cloneCharacter);
 }
 

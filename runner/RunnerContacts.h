@@ -1,0 +1,77 @@
+#pragma once
+// What the runner does when its trigger capsule touches something: pick-ups, the low-roof zone, and an
+// obstacle hit, classified by the contact rules (ContactRules.h) and applied here: the shield, the
+// push back into a lane, the stumble and game-over sequences, the tutorial crash that puts the runner
+// back 150 units, and the once-a-second watchdog. Every classified obstacle contact is traced as a
+// "hit" event with what it led to.
+//
+// Part of the runner component (`Controller`), which hands over the peers at creation.
+#include <functional>
+#include <string>
+
+#include "platform/reflect/CallbackList.h"
+#include "platform/time/Task.h"
+#include "runner/ContactRules.h"
+
+namespace canopy {
+
+class Collider;
+class ColliderTrigger;
+class Component;
+class GameObject;
+class RunnerEffects;
+class RunnerLanes;
+class RunnerMotion;
+struct RunnerServices;
+
+class RunnerContacts : public HitBands {
+public:
+    using HitLocation = canopy::HitLocation;
+    using StumbleLocation = canopy::StumbleLocation;
+    using Hit = canopy::Hit;
+
+    // `resetRun` puts the whole runner back at the start (the tutorial's retry uses it).
+    RunnerContacts(Component& host, RunnerMotion& motion, RunnerLanes& lanes, RunnerEffects& effects,
+                   const RunnerServices& services, std::function<void()> resetRun);
+
+    ColliderTrigger* characterColliderTrigger = nullptr;
+    float tutorialLastZ = 0.f; // z of the runner at a tutorial crash
+    bool disableStumpleOnTrackBorders = false;
+    CallbackList onStumple;  // a survivable stumble outside the chase
+    CallbackList onGameOver; // the run has ended
+
+    // Listens on the model's trigger relay (none: the runner senses nothing). Only the contacts that
+    // `listen` named hear the relay: a runner gone while its relay lives on is never reached.
+    void subscribeTrigger(ColliderTrigger* trigger);
+    static void listen(const RunnerContacts* contacts) { listening_ = contacts; }
+    static void stopListening(const RunnerContacts* contacts) {
+        if (listening_ == contacts) listening_ = nullptr;
+    }
+
+    void OnCharacterColliderEnterTrigger(Collider* collider);
+    void OnCharacterColliderExit(Collider* collider);
+    Hit analizeHit(Collider* collider) const;
+    void DoStumble(GameObject* obstacle, StumbleLocation location);
+    void doGameOver(GameObject* crashedObstacle);
+    void checkoff();
+    // Back to running at the end of a stumble's stagger, unless the run is over or the runner is busy
+    // in the air or rolling.
+    void endStumble();
+
+private:
+    void obstacleRules(Collider* collider, GameObject* obstacle);
+    void tutorialCrash();
+    Task tutorialRestart();
+    Task reactivateLater(GameObject* obstacle);
+
+    static inline const RunnerContacts* listening_ = nullptr;
+    Component& host_;
+    RunnerMotion& motion_;
+    RunnerLanes& lanes_;
+    RunnerEffects& effects_;
+    const RunnerServices& services_;
+    std::function<void()> resetRun_;
+    const char* hitResult_ = "none"; // what the obstacle contact being handled led to, for the trace
+};
+
+} // namespace canopy
