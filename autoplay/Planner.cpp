@@ -31,25 +31,29 @@ using Things = std::bitset<PlanWorld::kCapacity>;
 struct AlongZ {
     static constexpr int kMaxSteps = 128;
     int steps = 0; // 0: no common z (held back, or a horizon too long for the table)
-    std::array<Things, kMaxSteps> meets;
+    // The things of step k, in the world's order: at[start[k]] up to at[start[k + 1]].
+    std::array<std::uint16_t, kMaxSteps + 1> start;
+    std::array<std::uint8_t, kMaxSteps * PlanWorld::kCapacity> at;
+    static_assert(PlanWorld::kCapacity <= 256, "a thing's place in the world is a byte");
 
     AlongZ(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, bool held) {
         if (held || !(s.step > 0.f) || !(s.horizon / s.step < float(kMaxSteps - 2))) return;
         const float r0 = s.radius + s.margin;
         float t = 0.f, z = 0.f;
+        std::size_t n = 0;
+        start[0] = 0;
         // The same sums, in the same order, as each pair's steps (Sim::advance).
         for (int k = 0; t < s.horizon; ++k) {
             const float z0 = z;
             t += s.step;
             z += r.speed * s.step;
             const float lo = z0 - r0, hi = z + r0;
-            Things& m = meets[std::size_t(k)];
-            m.reset();
             for (int i = 0; i < w.count; ++i) {
                 const SeenThing& o = w.things[std::size_t(i)];
                 const float dz = o.vz * t;
-                if (!(lo >= o.max.z + dz || hi <= o.min.z + dz)) m.set(std::size_t(i));
+                if (!(lo >= o.max.z + dz || hi <= o.min.z + dz)) at[n++] = std::uint8_t(i);
             }
+            start[std::size_t(k + 1)] = std::uint16_t(n);
             steps = k + 1;
         }
     }
@@ -81,6 +85,7 @@ struct Sim {
     int taken = 0;
     std::bitset<PlanWorld::kCapacity> picked;
     Things touching; // obstacles already against the runner: they hold it back
+    bool pressed;    // against any at all
     float stuck = 0.f;                          // seconds held back by them
 
     // A runner pressed against an obstacle (a stumble that left it blocked) cannot undo that touch
@@ -88,7 +93,7 @@ struct Sim {
     Sim(const RunnerNow& r, const PlannerSettings& settings, const PlanWorld& world, const AlongZ& z,
         const Things& touchingNow)
         : s(settings), w(world), alongZ(z), x(r.x), y(r.y), vy(r.vy), speed(r.speed), floorY(r.floorY),
-          lane(r.targetLane), grounded(r.grounded), rolling(r.rolling), rollLeft(r.rollLeft), touching(touchingNow) {
+          lane(r.targetLane), grounded(r.grounded), rolling(r.rolling), rollLeft(r.rollLeft), touching(touchingNow), pressed(touchingNow.any()) {
         // A lane change under way goes on towards its lane.
         startTween(float(lane) * s.laneWidth);
     }
@@ -150,7 +155,7 @@ struct Sim {
         const float h = rolling ? s.rollingHeight : s.standingHeight;
         // Pressed against an obstacle, the runner goes forward only once it is beside or above it.
         bool held = false;
-        for (int i = 0; i < w.count && touching.any(); ++i) {
+        for (int i = 0; i < w.count && pressed; ++i) {
             const SeenThing& o = w.things[std::size_t(i)];
             if (touching.test(std::size_t(i)) && x - s.radius < o.max.x && x + s.radius > o.min.x && y < o.max.y &&
                 y + h > o.min.y && z + speed * dt + s.radius > o.min.z && z - s.radius < o.max.z)
@@ -179,9 +184,8 @@ struct Sim {
         };
         const int step = k++;
         if (step < alongZ.steps && !held) {
-            const Things& m = alongZ.meets[std::size_t(step)];
-            for (std::size_t i = m._Find_first(); i < m.size(); i = m._Find_next(i))
-                if (!meet(int(i))) return false;
+            for (int k = alongZ.start[std::size_t(step)]; k < alongZ.start[std::size_t(step + 1)]; ++k)
+                if (!meet(alongZ.at[std::size_t(k)])) return false;
             return true;
         }
         for (int i = 0; i < w.count; ++i)

@@ -213,8 +213,18 @@ void GameGlobals::checkHighScoreRecorded() {
     }
 }
 
+// Back where the sky bonus was picked up, in the lane of that place and standing in it: the runner
+// must not slide over from the lane it took on the platform (into whatever stands beside it).
 void GameGlobals::katebasma() {
-    if (player && powerupController) player->transform().setPosition(powerupController->arxx);
+    if (!player || !powerupController) return;
+    glm::vec3 at = powerupController->arxx;
+    if (controller) {
+        at.x = controller->placeInLane(at.x);
+        // A jump under way on the platform does not go on from the ground.
+        controller->isJumping = controller->isFalling = false;
+        controller->verticalSpeed = 0.f;
+    }
+    player->transform().setPosition(at);
 }
 
 void GameGlobals::movePlayerToDefaultArea() {

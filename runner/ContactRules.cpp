@@ -7,7 +7,10 @@ namespace canopy {
 Hit analizeHit(const Bounds& r, const Bounds& o, float runnerZ, const HitBands& b) {
     Hit h;
     const glm::vec3 os = o.size();
-    const float edge = b.lane * b.hitMinOffset;
+    // An obstacle narrower than its two edge bands (a totem, a monkey, a tunnel wall) is read in
+    // thirds: its middle stays the middle, so a hit there is head-on and a graze is told by its side.
+    const float band = b.lane * b.hitMinOffset;
+    const float edge = os.x >= 2.f * band ? band : os.x / 3.f;
 
     // Across: the centre of the overlap, measured from the obstacle's left face.
     const float cx = (std::max(r.min.x, o.min.x) + std::min(r.max.x, o.max.x)) * b.hitXOffset - o.min.x;

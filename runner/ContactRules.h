@@ -3,7 +3,7 @@
 // motion: no scene, no component, so each rule can be tried on two boxes.
 //
 // A hit is read on three axes (analizeHit): across the obstacle (its left and right edge bands, each
-// 0.32 of a lane wide, and the middle), up the runner's body (low, middle, high) and along the
+// 0.32 of a lane wide, and the middle; an obstacle narrower than the two bands in thirds), up the runner's body (low, middle, high) and along the
 // obstacle (the runner at its front zone, alongside, or at its back zone). The front zone is always
 // 18 long; the back zone is 18 long too, or half the depth for obstacles up to 31 deep, and the front
 // zone wins where they overlap. The rules then look at the runner's last lane change: one that carried

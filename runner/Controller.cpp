@@ -160,7 +160,10 @@ void Controller::update() {
 // Every collider of the scene is in the world now: the runner finds the ground it starts on.
 void Controller::start() { settleOnGround(); }
 
-void Controller::onDisable() { pauseClock(); }
+void Controller::onDisable() {
+    pauseClock();
+    holdPulse();
+}
 
 void Controller::onEnable() {
     resumeClock();

@@ -1,10 +1,12 @@
 #include "runner/RunStart.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/time/Time.h"
 #include "platform/tween/Tweener.h"
 #include "platform/ui/Text.h"
 #include "runner/RunnerMotion.h"
@@ -26,16 +28,29 @@ Task RunStart::swingCageShut() {
 }
 
 // Pulsing scales x and y in 0.5 s and then calls the next step of the chain.
-void RunStart::pulse(float to, const char* next) {
+void RunStart::pulse(float to, const char* next, float duration) {
     if (!tex) return;
     const float z = tex->transform().localScale.get().z;
-    Tweener::get().scaleTo(tex, glm::vec3(to, to, z), 0.5f, Ease::Linear, &host_, next);
+    pulse_ = Tweener::get().scaleTo(tex, glm::vec3(to, to, z), duration, Ease::Linear, &host_, next);
+    pulseTo_ = to;
+    pulseNext_ = next;
+    pulseEnds_ = Time::timeAsDouble() + double(duration);
+}
+
+void RunStart::holdPulse() {
+    Tweener& tweens = Tweener::get();
+    if (!pulse_ || !tweens.running(pulse_)) return;
+    tweens.cancel(pulse_);
+    pulse_ = {};
+    pulseLeft_ = float(std::max(pulseEnds_ - Time::timeAsDouble(), 0.0));
+    pulseHeld_ = true;
 }
 
 // The countdown holds the runner until it releases it, in every run: the previous run's countdown
 // left the forward run on.
 void RunStart::xronome() {
     motion_.arxise = false;
+    pulseHeld_ = false;
     pulse(2.4f, "scaledown1");
     timee = 3;
 }
@@ -65,6 +80,10 @@ void RunStart::scaleup1() {
 }
 
 void RunStart::resumeHeldStep() {
+    if (pulseHeld_) {
+        pulseHeld_ = false;
+        pulse(pulseTo_, pulseNext_, pulseLeft_); // from the scale where it stood
+    }
     if (auto held = countdownHeld_) {
         countdownHeld_ = nullptr;
         (this->*held)();

@@ -1,11 +1,13 @@
 #pragma once
 // The start of a run: the cage door swinging open and the countdown on a pulsing label that releases
 // the forward run. The countdown is a chain of scale tweens, each calling the next step (an operation
-// of the runner component, by name) when done. A step that falls due while the runner is off (the
-// pause screen) waits until it is back, so the countdown never runs out behind the pause screen.
+// of the runner component, by name) when done. While the runner is off (the pause screen) the pulse
+// stands still where it is and goes on for the rest of its time when the runner is back, so the
+// countdown runs its 4 s of play whatever pauses fall into it.
 //
 // Part of the runner component (`Controller`), which hands over the peers at creation.
 #include "platform/time/Task.h"
+#include "platform/tween/Tweener.h"
 
 namespace canopy {
 
@@ -27,17 +29,31 @@ public:
     void scaledown1();
     void doPlayerRun();
 
-    // A countdown step held while the runner was off runs now; a reset forgets it.
+    // The runner goes off: the pulse under way stops where it is.
+    void holdPulse();
+    // A countdown step or pulse held while the runner was off goes on now; a reset forgets it.
     void resumeHeldStep();
-    void dropHeldStep() { countdownHeld_ = nullptr; }
+    void dropHeldStep() {
+        countdownHeld_ = nullptr;
+        pulseHeld_ = false;
+    }
 
 private:
     Task swingCageShut();
-    void pulse(float to, const char* next);
+    void pulse(float to, const char* next, float duration = kPulseTime);
 
+    static constexpr float kPulseTime = 0.5f;
     Component& host_;
     RunnerMotion& motion_;
     void (RunStart::*countdownHeld_)() = nullptr;
+    // The pulse under way (or held): its scale, the step it calls and when it ends (game clock; the
+    // time it has left while held).
+    TweenId pulse_;
+    float pulseTo_ = 1.f;
+    const char* pulseNext_ = nullptr;
+    double pulseEnds_ = 0.0;
+    float pulseLeft_ = 0.f;
+    bool pulseHeld_ = false;
 };
 
 } // namespace canopy

@@ -11,6 +11,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/store/Store.h"
+#include "platform/time/Time.h"
 #include "presentation/AudioController.h"
 #include "presentation/CameraController.h"
 #include "presentation/RunControl.h"
@@ -234,9 +235,17 @@ void RunnerContacts::tutorialCrash() {
     if (services_.inGamePlay()) host_.startTask(tutorialRestart());
 }
 
+// The wait counts time in play only: a pause (also the window losing the focus) holds it. Leaving
+// the run for good (the menu, the end of the run) drops the retry.
 Task RunnerContacts::tutorialRestart() {
-    co_await waitSeconds(4.f);
-    if (!services_.inGamePlay()) co_return;
+    float waited = 0.f;
+    while (waited < 4.f) {
+        co_await nextPhysicsStep();
+        RunControl* run = services_.run;
+        const std::string_view state = run ? std::string_view(run->gameStateName()) : GameStateName::gameRunning;
+        if (state == GameStateName::gameRunning) waited += Time::fixedDeltaTime();
+        else if (state != GameStateName::pauseGame) co_return;
+    }
     resetRun_();
     if (RunControl* run = services_.run) run->resetScore();
     if (auto* cam = host_.getComponent<CameraController>()) {

@@ -23,6 +23,18 @@ void RunnerLanes::resetLanes() {
     trackIndexPosition = 0.f;
 }
 
+float RunnerLanes::placeInLane(float x) {
+    for (auto& lt : laneTweens_) host_.stopTask(lt.handle);
+    host_.stopTask(laneTween_);
+    const int lane = std::clamp(int(std::lround(x / trackSpacing)), -1, 1);
+    trackIndex = trackIndexTarget = lane;
+    trackIndexPosition = float(lane);
+    characterRotation = 0.f;
+    motion_.playerX = GetTrackX(lane);
+    if (GameObject* player = motion_.player) player->transform().localRotation = glm::quat(1.f, 0.f, 0.f, 0.f);
+    return motion_.playerX;
+}
+
 float RunnerLanes::GetTrackX(int i) const {
     if (i == 1) return trackSpacing;
     if (i == -1) return -trackSpacing;

@@ -40,6 +40,9 @@ public:
 
     // Back in the middle lane (a running tween and the yaw carry over).
     void resetLanes();
+    // Put straight into the lane nearest to x, facing ahead, with no lane change under way (the
+    // return from the sky bonus to where it was picked up). Returns the lane's x.
+    float placeInLane(float x);
     float GetTrackX(int trackIndex) const;
     // A lane change of `movement` (-1, 1) that stops the one under way; 0 only stops it.
     void doChangeLane(int movement, float duration);

@@ -117,6 +117,25 @@ std::vector<Box> pieceObstacles(const GameObject& pieceIn, const std::vector<Gam
     return boxes;
 }
 
+// The sky bonus brings the runner back where it took the bomb, standing in that lane through the
+// start countdown: a placeholder that may hold the bomb needs its lane clear ahead for the first
+// second of running at the top speed (or up to the piece's end, when that comes first). Returns how
+// far ahead of `at` the lane is clear, as far as `limit`.
+constexpr float kSkyReturnClear = 80.f;
+float laneClearAhead(const std::vector<Box>& boxes, glm::vec3 at, float limit, const RunnerMoves& m) {
+    float clear = limit;
+    for (const Box& b : boxes)
+        if (b.min.x < at.x + m.radius && b.max.x > at.x - m.radius && b.min.y < m.standingHeight && b.max.z > at.z)
+            clear = std::min(clear, std::max(b.min.z - at.z, 0.f));
+    return clear;
+}
+
+bool maySkyBomb(const TrackObject& ph, const std::vector<GameObject*>& objects) {
+    for (GameObject* t : candidatesFor(ph, objects))
+        if (t->getComponent<TrackObject>()->objectType == ObjectType::PowerupBomb1) return true;
+    return false;
+}
+
 bool hits(const std::vector<Box>& boxes, const Box& body) {
     for (const Box& b : boxes)
         if (body.min.x < b.max.x && body.max.x > b.min.x && body.min.y < b.max.y && body.max.y > b.min.y &&
@@ -287,6 +306,11 @@ private:
                     if (!r.scene->findPath(name)) problem(rel, name, "missing: the track generator needs this scene object");
                 checkGenerator(*gen, rel);
             }
+            // The scene's own runner model stands in until the first reset hands over a character.
+            if (GameObject* model = r.scene->findPath("Player/playerController"))
+                for (const humanoid::ModelPath& mp : humanoid::lookedUpPaths())
+                    if (!model->find(mp.path))
+                        problem(rel, "Player/playerController", "no child \"" + std::string(mp.path) + "\" (" + mp.use + ")");
         }
     }
 
@@ -486,6 +510,20 @@ private:
                 problem(file, p.name, "an obstacle reaches past the piece (z " + fmt(b.min.z) + " to " + fmt(b.max.z) + ")");
                 break;
             }
+        if (placeholders) {
+            const glm::mat4 toPiece = const_cast<GameObject&>(p).transform().worldToLocal();
+            for (GameObject* ph : placeholders->children()) {
+                const auto* to = ph->getComponent<TrackObject>();
+                if (!to || !to->placeHolder || !maySkyBomb(*to, objects)) continue;
+                const glm::vec3 at = glm::vec3(toPiece * glm::vec4(ph->transform().position(), 1.f));
+                const float want = std::min(kSkyReturnClear, track->zSize - at.z);
+                const float clear = laneClearAhead(boxes, at, want, RunnerMoves{});
+                if (clear < want)
+                    problem(file, p.name + "/trackObjects/" + ph->name,
+                            "may hold the sky bomb, whose return puts the runner here: its lane is blocked " + fmt(clear) +
+                                " ahead (" + fmt(want) + " must be clear)");
+            }
+        }
         for (float speed : {RunnerTuning::startSpeed, RunnerTuning::topSpeed}) {
             RunnerMoves m;
             m.speed = speed;

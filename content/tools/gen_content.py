@@ -107,9 +107,12 @@ def obj(name, group, type_, children, ident="", components=None):
 
 def coin():
     obj("Coin", G["None_"], T["PointsSingle"], [
-        {"name": "coinMesh", "position": [0, 1.3, 0], "scale": [1.1, 1.1, 1.1],
+        # Bigger than life, with a glint at its heart that stays round when the coin turns edge-on:
+        # a coin reads as a coin from far down the road.
+        {"name": "coinMesh", "position": [0, 1.3, 0], "scale": [1.4, 1.4, 1.4],
          "components": [{"type": "MeshRenderer", "mesh": "coin", "colour": "#f5c518", "emissive": True},
-                        {"type": "Rotator", "Rotate_Y": 180}]},
+                        {"type": "Rotator", "Rotate_Y": 180}],
+         "children": [mesh("glint", "sphere", (0, 0, 0), (0.45, 0.45, 0.45), "#fff2a0", emissive=True)]},
         {"name": "trigger", "tag": "powerup", "position": [0, 1.3, 0],
          "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.0}]},
     ], components=[{"type": "Coin"}])
@@ -144,15 +147,20 @@ def barriers():
           mesh("stripe 1", "box", (-1.3, 0.95, 0), (0.7, 0.92, 0.52), "#f4f1e8"),
           mesh("stripe 2", "box", (1.3, 0.95, 0), (0.7, 0.92, 0.52), "#f4f1e8"),
           mesh("foot left", "box", (-2.3, 0.25, 0), (0.4, 0.5, 1.4), "#5b3a1e"),
-          mesh("foot right", "box", (2.3, 0.25, 0), (0.4, 0.5, 1.4), "#5b3a1e"),
-          box_collider("barrier_up", (0, 0.75, 0), (5.2, 1.5, 0.8))]
+          mesh("foot right", "box", (2.3, 0.25, 0), (0.4, 0.5, 1.4), "#5b3a1e")]
+    # Spikes pointing up along its top: over it. (The beam below has its points hanging down.)
+    up += [mesh("point %d" % i, "cone", (x, 1.75, 0), (0.45, 0.7, 0.45), "#f4f1e8") for i, x in enumerate((-1.9, -0.65, 0.65, 1.9))]
+    up.append(box_collider("barrier_up", (0, 0.75, 0), (5.2, 1.5, 0.8)))
     obj("BarrierUp", G["Barriers"], T["BarrierUp"], up)
     # Roll under: a log beam high on two posts, with a warning board.
     down = [mesh("beam", "cylinder", (0, 3.0, 0), (1.6, 5.6, 1.6), "#7a4a22", rot=(0, 0, 90)),
             mesh("board", "box", (0, 4.2, 0), (3.6, 0.9, 0.2), "#f0a020"),
             mesh("post left", "box", (-2.75, 2.0, 0), (0.35, 4.0, 0.35), "#5b3a1e"),
-            mesh("post right", "box", (2.75, 2.0, 0), (0.35, 4.0, 0.35), "#5b3a1e"),
-            box_collider("barrier_down", (0, 3.4, 0), (5.2, 2.8, 1.0))]
+            mesh("post right", "box", (2.75, 2.0, 0), (0.35, 4.0, 0.35), "#5b3a1e")]
+    # Points hanging from the beam, an open gap under them: under it.
+    down += [mesh("point %d" % i, "cone", (x, 1.85, 0), (0.45, 0.8, 0.45), "#f4f1e8", rot=(180, 0, 0))
+             for i, x in enumerate((-1.9, -0.65, 0.65, 1.9))]
+    down.append(box_collider("barrier_down", (0, 3.4, 0), (5.2, 2.8, 1.0)))
     obj("BarrierDown", G["Barriers"], T["BarrierDown"], down)
     # Either: a thin blue bar at mid height, under which a roll passes and over which a jump goes.
     updown = [mesh("bar", "box", (0, 2.3, 0), (5.2, 1.0, 0.5), "#2f6fc0"),
@@ -180,6 +188,25 @@ def tunnels():
             box_collider("inside", (cx, 2.5, 0), (w - 1.4, 5.0, length), tag="duckPlace", trigger=True),
         ]
         kids[3]["active"] = False  # the dark mouth would hide the way in; kept as a designer's preview
+        # The camera rides higher than the roof: drawn whole, the roof would fill the screen with one
+        # grey slab while the runner is inside. It is drawn as stone beams across the top with gaps
+        # between them (its collider stays whole), and inside the walls have a pale facing, dark ribs
+        # and lamps, so that the way through and the runner in it read.
+        kids[2]["active"] = False
+        inner = "#a3967e"  # lit by the lamps: drawn unlit, in the colour of lamp-lit stone
+        kids += [mesh("facing left", "box", (x0 + 0.65, 2.9, 0), (0.12, 5.6, length - 0.4), inner, emissive=True),
+                 mesh("facing right", "box", (x1 - 0.65, 2.9, 0), (0.12, 5.6, length - 0.4), inner, emissive=True),
+                 mesh("roof edge left", "box", (x0, 7.0, 0), (1.2, 1.0, length), stone),
+                 mesh("roof edge right", "box", (x1, 7.0, 0), (1.2, 1.0, length), stone)]
+        for i in range(6):
+            kids.append(mesh("roof beam %d" % i, "box", (cx, 7.3, -length / 2 + 0.4 + i * (length - 0.8) / 5),
+                             (w + 1.2, 0.35, 0.8), stone))
+        for i, z in enumerate((-12.0, -6.0, 0.0, 6.0, 12.0)):
+            for side, x in (("left", x0 + 0.75), ("right", x1 - 0.75)):
+                kids.append(mesh("rib %s %d" % (side, i), "box", (x, 2.9, z), (0.14, 5.6, 0.6), "#5a5046"))
+        for i, z in enumerate((-9.0, -3.0, 3.0, 9.0)):
+            for side, x in (("left", x0 + 0.78), ("right", x1 - 0.78)):
+                kids.append(mesh("lamp %s %d" % (side, i), "box", (x, 4.6, z), (0.12, 0.6, 1.0), "#ffd27a", emissive=True))
         obj(name, G["Tunnels"], T[type_], kids)
 
     tunnel("TunnelCenter", "TunnelCenter", -3.0, 3.0)
@@ -211,11 +238,25 @@ def static_animals():
              mesh("eye right", "sphere", (0.5, 1.2, -2.4), (0.4, 0.4, 0.4), "#f0e040"),
              box_collider("obstacle", (0, 0.6, 0), (2.4, 1.2, 9.0))]
     obj("StaticCroco", G["None_"], T["StaticCroco"], croco)
-    monke = [mesh("body", "capsule", (0, 2.4, 0), (2.2, 3.4, 1.8), "#6a4424"),
-             mesh("head", "sphere", (0, 4.9, 0), (1.7, 1.7, 1.6), "#6a4424"),
-             mesh("face", "sphere", (0, 4.8, -0.6), (1.1, 1.0, 0.6), "#d8b08a"),
-             mesh("arm left", "capsule", (-1.5, 3.6, 0), (0.5, 2.6, 0.5), "#6a4424", rot=(0, 0, 30)),
-             mesh("arm right", "capsule", (1.5, 3.6, 0), (0.5, 2.6, 0.5), "#6a4424", rot=(0, 0, -30)),
+    # A monkey sitting up, arms raised over its head: big ears, a pale face and belly, a curled tail.
+    fur, pale = "#5a381c", "#e2bc92"
+    monke = [mesh("body", "capsule", (0, 2.3, 0), (2.0, 2.8, 1.7), fur),
+             mesh("belly", "sphere", (0, 2.2, -0.55), (1.3, 1.9, 0.8), pale),
+             mesh("leg left", "capsule", (-0.75, 0.7, -0.3), (0.8, 1.5, 0.8), fur, rot=(-60, 0, 0)),
+             mesh("leg right", "capsule", (0.75, 0.7, -0.3), (0.8, 1.5, 0.8), fur, rot=(-60, 0, 0)),
+             mesh("head", "sphere", (0, 4.3, 0), (1.7, 1.6, 1.6), fur),
+             mesh("face", "sphere", (0, 4.2, -0.55), (1.2, 1.05, 0.7), pale),
+             mesh("muzzle", "sphere", (0, 3.9, -0.85), (0.8, 0.5, 0.45), pale),
+             mesh("ear left", "sphere", (-0.95, 4.45, 0), (0.6, 0.75, 0.25), pale),
+             mesh("ear right", "sphere", (0.95, 4.45, 0), (0.6, 0.75, 0.25), pale),
+             mesh("eye left", "sphere", (-0.28, 4.4, -0.88), (0.22, 0.26, 0.12), "#111111"),
+             mesh("eye right", "sphere", (0.28, 4.4, -0.88), (0.22, 0.26, 0.12), "#111111"),
+             mesh("arm left", "capsule", (-1.25, 4.4, 0), (0.55, 2.4, 0.55), fur, rot=(0, 0, -25)),
+             mesh("arm right", "capsule", (1.25, 4.4, 0), (0.55, 2.4, 0.55), fur, rot=(0, 0, 25)),
+             mesh("hand left", "sphere", (-1.75, 5.5, 0), (0.55, 0.55, 0.55), pale),
+             mesh("hand right", "sphere", (1.75, 5.5, 0), (0.55, 0.55, 0.55), pale),
+             mesh("tail", "capsule", (0.9, 1.1, 1.0), (0.3, 1.6, 0.3), fur, rot=(50, 0, -40)),
+             mesh("tail curl", "capsule", (1.5, 1.9, 1.4), (0.3, 0.9, 0.3), fur, rot=(0, 0, 60)),
              box_collider("obstacle", (0, 2.9, 0), (3.0, 5.8, 2.0))]
     obj("StaticMonke", G["None_"], T["StaticMonke"], monke)
     gruba = [mesh("shell", "sphere", (0, 1.0, 0), (3.6, 2.0, 3.6), "#6a3d8a"),
@@ -352,45 +393,137 @@ def moving_obstacles():
                 components=[{"type": "MovingObstacle", "obstacleType": 0}])
 
 
+def floating(name, pos, children, spin=90.0, bob=0.35, speed=0.8):
+    """A pickup's look: it turns (degrees a second) and bobs (units either way, times a second)."""
+    return {"name": name, "position": vec(*pos),
+            "components": [{"type": "Rotator", "Rotate_Y": spin, "Bob_Height": bob, "Bob_Speed": speed}],
+            "children": children}
+
+
+def glow(colour, size=3.4):
+    """A soft halo round a pickup: unlit and see-through, so it reads from far off."""
+    return mesh("glow", "sphere", (0, 0, 0), (size, size, size), colour, emissive=True)
+
+
+# Capital letters, 5 blocks wide and 7 high: the letter pickups are built of them.
+GLYPHS = {
+    "a": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "b": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
+    "c": [" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"],
+    "d": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
+    "e": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
+    "f": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "],
+    "g": [" ####", "#    ", "#    ", "#  ##", "#   #", "#   #", " ####"],
+    "h": ["#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
+    "i": ["#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "#####"],
+    "j": ["  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "],
+    "k": ["#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"],
+    "l": ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
+    "m": ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
+    "n": ["#   #", "##  #", "# # #", "#  ##", "#   #", "#   #", "#   #"],
+    "o": [" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "p": ["#### ", "#   #", "#   #", "#### ", "#    ", "#    ", "#    "],
+    "q": [" ### ", "#   #", "#   #", "#   #", "# # #", "#  # ", " ## #"],
+    "r": ["#### ", "#   #", "#   #", "#### ", "# #  ", "#  # ", "#   #"],
+    "s": [" ####", "#    ", "#    ", " ### ", "    #", "    #", "#### "],
+    "t": ["#####", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  "],
+    "u": ["#   #", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "],
+    "v": ["#   #", "#   #", "#   #", "#   #", "#   #", " # # ", "  #  "],
+    "w": ["#   #", "#   #", "#   #", "# # #", "# # #", "## ##", "#   #"],
+    "x": ["#   #", "#   #", " # # ", "  #  ", " # # ", "#   #", "#   #"],
+    "y": ["#   #", "#   #", " # # ", "  #  ", "  #  ", "  #  ", "  #  "],
+    "z": ["#####", "    #", "   # ", "  #  ", " #   ", "#    ", "#####"],
+}
+
+
+def glyph_blocks(ch, cell, colour, depth):
+    """The letter as boxes facing the runner: each row's runs of blocks merged into one box."""
+    rows = GLYPHS[ch]
+    out = []
+    for r, row in enumerate(rows):
+        c = 0
+        while c < len(row):
+            if row[c] != "#":
+                c += 1
+                continue
+            e = c
+            while e < len(row) and row[e] == "#":
+                e += 1
+            x = ((c + e) / 2 - 2.5) * cell
+            y = (3 - r) * cell
+            out.append(mesh("block %d %d" % (r, c), "box", (x, y, -depth), ((e - c) * cell, cell, 0.3), colour, emissive=True))
+            c = e
+    return out
+
+
 def powerups():
     trig = lambda: {"name": "trigger", "tag": "powerup", "position": [0, 1.6, 0],
                     "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.3}]}
-    obj("PowerupVacuum", G["PowerUps"], T["PowerupVacuum"], [
-        mesh("magnet left", "box", (-0.7, 1.8, 0), (0.5, 1.6, 0.5), "#d63031"),
-        mesh("magnet right", "box", (0.7, 1.8, 0), (0.5, 1.6, 0.5), "#d63031"),
-        mesh("magnet bow", "box", (0, 2.6, 0), (1.9, 0.5, 0.5), "#d63031"),
-        mesh("tips", "box", (0, 1.05, 0), (1.9, 0.25, 0.52), "#e8e8e8"),
-        mesh("glow", "sphere", (0, 1.8, 0), (2.4, 2.4, 2.4), "#ffd0d0"),
-        trig()], components=[{"type": "Powerup"}])
-    OBJECTS[-1]["children"][4]["active"] = False
-    obj("PowerupBomb", G["PowerUps"], T["PowerupBomb"], [
-        mesh("ball", "sphere", (0, 1.6, 0), (1.8, 1.8, 1.8), "#20232a"),
-        mesh("fuse", "cylinder", (0, 2.7, 0), (0.25, 0.6, 0.25), "#c08040"),
-        mesh("spark", "sphere", (0, 3.1, 0), (0.4, 0.4, 0.4), "#ffb020", emissive=True),
-        trig()], components=[{"type": "Powerup"}])
-    obj("PowerupBomb1", G["PowerUps"], T["PowerupBomb1"], [
-        mesh("ball", "sphere", (0, 1.6, 0), (1.8, 1.8, 1.8), "#2050c0"),
-        mesh("wing left", "box", (-1.2, 1.9, 0), (0.8, 0.15, 0.6), "#f0f0f0"),
-        mesh("wing right", "box", (1.2, 1.9, 0), (0.8, 0.15, 0.6), "#f0f0f0"),
-        mesh("fuse", "cylinder", (0, 2.7, 0), (0.25, 0.6, 0.25), "#c08040"),
-        trig()], components=[{"type": "Powerup"}])
-    letters = {"name": "letters", "position": [0, 1.6, 0], "children": []}
+    # Each power-up has its own outline and colour, floats, turns and glows: a red horseshoe magnet,
+    # a black bomb with a burning fuse in an orange halo, a blue bomb on broad white wings.
+    red, white = "#e0282a", "#f2f2f2"
+    obj("PowerupVacuum", G["PowerUps"], T["PowerupVacuum"], [floating("look", (0, 1.8, 0), [
+        mesh("magnet left", "box", (-0.8, -0.1, 0), (0.6, 1.8, 0.6), red),
+        mesh("magnet right", "box", (0.8, -0.1, 0), (0.6, 1.8, 0.6), red),
+        mesh("magnet bow", "cylinder", (0, 0.8, 0), (2.2, 0.6, 2.2), red, rot=(90, 0, 0)),
+        mesh("bow hole", "cylinder", (0, 0.8, 0), (1.0, 0.65, 1.0), "#5a1010", rot=(90, 0, 0)),
+        mesh("tip left", "box", (-0.8, -1.15, 0), (0.62, 0.35, 0.62), white, emissive=True),
+        mesh("tip right", "box", (0.8, -1.15, 0), (0.62, 0.35, 0.62), white, emissive=True),
+        glow("#ff505055")]), trig()], components=[{"type": "Powerup"}])
+    obj("PowerupBomb", G["PowerUps"], T["PowerupBomb"], [floating("look", (0, 1.6, 0), [
+        mesh("ball", "sphere", (0, 0, 0), (2.0, 2.0, 2.0), "#1e2026"),
+        mesh("shine", "sphere", (-0.45, 0.45, -0.6), (0.5, 0.5, 0.3), "#9aa2b0"),
+        mesh("cap", "cylinder", (0, 1.0, 0), (0.7, 0.3, 0.7), "#8a8f96"),
+        mesh("fuse", "cylinder", (0.15, 1.4, 0), (0.22, 0.7, 0.22), "#c08040", rot=(0, 0, -20)),
+        mesh("spark", "sphere", (0.3, 1.85, 0), (0.7, 0.7, 0.7), "#ffd030", emissive=True),
+        mesh("spark ray", "box", (0.3, 1.85, 0), (1.3, 0.18, 0.18), "#ff9020", emissive=True, rot=(0, 0, 45)),
+        mesh("spark ray 2", "box", (0.3, 1.85, 0), (1.3, 0.18, 0.18), "#ff9020", emissive=True, rot=(0, 0, -45)),
+        glow("#ff9a2055", 3.6)]), trig()], components=[{"type": "Powerup"}])
+    obj("PowerupBomb1", G["PowerUps"], T["PowerupBomb1"], [floating("look", (0, 1.7, 0), [
+        mesh("ball", "sphere", (0, 0, 0), (1.8, 1.8, 1.8), "#1f6fe0"),
+        mesh("band", "cylinder", (0, 0, 0), (1.9, 0.35, 1.9), "#f2c230"),
+        mesh("wing left", "box", (-1.7, 0.35, 0), (1.8, 0.18, 0.9), white, rot=(0, 0, 18)),
+        mesh("wing right", "box", (1.7, 0.35, 0), (1.8, 0.18, 0.9), white, rot=(0, 0, -18)),
+        mesh("wing tip left", "box", (-2.5, 0.75, 0), (0.7, 0.16, 0.7), white, rot=(0, 0, 35)),
+        mesh("wing tip right", "box", (2.5, 0.75, 0), (0.7, 0.16, 0.7), white, rot=(0, 0, -35)),
+        mesh("fuse", "cylinder", (0, 1.1, 0), (0.22, 0.5, 0.22), "#c08040"),
+        mesh("spark", "sphere", (0, 1.45, 0), (0.5, 0.5, 0.5), "#bfe8ff", emissive=True),
+        glow("#60b0ff55", 3.8)]), trig()], components=[{"type": "Powerup"}])
+    # A letter pickup shows the letter itself, in white blocks on a coloured disc that faces the runner;
+    # it bobs but does not turn, so the letter always reads.
+    letters = {"name": "letters", "position": [0, 2.0, 0],
+               "components": [{"type": "Rotator", "Bob_Height": 0.3, "Bob_Speed": 0.8}], "children": []}
     for i, ch in enumerate("abcdefghijklmnopqrstuvwxyz"):
-        hue = ["#e74c3c", "#e67e22", "#f1c40f", "#2ecc71", "#1abc9c", "#3498db", "#9b59b6"][i % 7]
+        hue = ["#d8342a", "#e0701a", "#2a9a4a", "#1a8ab0", "#3a5fd0", "#8a3ab8", "#c02a7a"][i % 7]
         letters["children"].append({"name": ch, "active": i == 0, "children": [
-            mesh("tile", "box", (0, 0, 0), (1.6, 1.6, 0.35), hue),
-            mesh("mark", "box", (0, 0.1 * (i % 5) - 0.2, -0.2), (0.3 + 0.04 * (i % 9), 1.0, 0.1), "#ffffff")]})
+            mesh("disc", "cylinder", (0, 0, 0), (3.0, 0.3, 3.0), hue, rot=(90, 0, 0)),
+            mesh("rim", "cylinder", (0, 0, 0.05), (3.3, 0.25, 3.3), "#fff3b0", rot=(90, 0, 0), emissive=True)] +
+            glyph_blocks(ch, 0.32, "#ffffff", 0.2)})
     obj("PickableLetter", G["Pickables"], T["PickableLetter"], [letters, trig()], ident="letter",
         components=[{"type": "Powerup"}])
-    fruits = {"name": "fruits", "position": [0, 1.6, 0], "children": [
-        {"name": "apple", "children": [mesh("fruit", "sphere", (0, 0, 0), (1.3, 1.3, 1.3), "#d62828"),
-                                       mesh("stalk", "cylinder", (0, 0.75, 0), (0.12, 0.4, 0.12), "#4a2e12")]},
-        {"name": "banana", "active": False, "children": [mesh("fruit", "capsule", (0, 0, 0), (0.5, 1.8, 0.5), "#f6d32d", rot=(0, 0, 60))]},
-        {"name": "pear", "active": False, "children": [mesh("fruit", "sphere", (0, -0.2, 0), (1.2, 1.1, 1.2), "#9acd32"),
-                                                       mesh("top", "sphere", (0, 0.45, 0), (0.8, 0.9, 0.8), "#9acd32")]},
-        {"name": "grapes", "active": False, "children": [mesh("fruit %d" % k, "sphere", (dx, dy, 0), (0.55, 0.55, 0.55), "#7b2f9e")
-                                                          for k, (dx, dy) in enumerate(((0, 0.4), (-0.35, 0), (0.35, 0), (0, -0.4)))]},
-        {"name": "orange", "active": False, "children": [mesh("fruit", "sphere", (0, 0, 0), (1.3, 1.3, 1.3), "#f28c28")]},
+    # Fruit pickups are their fruit, large, with a leaf, turning and bobbing in a pale halo.
+    leaf = lambda y: mesh("leaf", "box", (0.3, y, 0), (0.7, 0.1, 0.35), "#3f9a2a", rot=(0, 0, 25))
+    fruits = {"name": "fruits", "position": [0, 1.8, 0],
+              "components": [{"type": "Rotator", "Rotate_Y": 70, "Bob_Height": 0.3, "Bob_Speed": 0.7}], "children": [
+        {"name": "apple", "children": [mesh("fruit", "sphere", (0, 0, 0), (1.8, 1.7, 1.8), "#d62828"),
+                                       mesh("stalk", "cylinder", (0, 0.95, 0), (0.14, 0.5, 0.14), "#4a2e12"),
+                                       leaf(1.05), glow("#ffe0a040", 3.0)]},
+        {"name": "banana", "active": False, "children": [
+            mesh("fruit", "capsule", (-0.35, 0.1, 0), (0.6, 1.6, 0.6), "#f6d32d", rot=(0, 0, 35)),
+            mesh("fruit 2", "capsule", (0.35, 0.1, 0), (0.6, 1.6, 0.6), "#f6d32d", rot=(0, 0, -35)),
+            mesh("stem", "cylinder", (0, 0.85, 0), (0.25, 0.35, 0.25), "#6a5020"), glow("#ffe0a040", 3.0)]},
+        {"name": "pear", "active": False, "children": [mesh("fruit", "sphere", (0, -0.25, 0), (1.6, 1.4, 1.6), "#9acd32"),
+                                                       mesh("top", "sphere", (0, 0.45, 0), (1.0, 1.2, 1.0), "#9acd32"),
+                                                       mesh("stalk", "cylinder", (0, 1.15, 0), (0.14, 0.4, 0.14), "#4a2e12"),
+                                                       leaf(1.2), glow("#ffe0a040", 3.0)]},
+        {"name": "grapes", "active": False, "children": [mesh("grape %d" % k, "sphere", (dx, dy, 0), (0.6, 0.6, 0.6), "#7b2f9e")
+                                                          for k, (dx, dy) in enumerate(((0, 0.6), (-0.4, 0.3), (0.4, 0.3), (-0.2, -0.05),
+                                                                                        (0.2, -0.05), (0, -0.4), (-0.55, 0.65), (0.55, 0.65)))] +
+                                                         [mesh("stalk", "cylinder", (0, 1.05, 0), (0.14, 0.45, 0.14), "#4a2e12"),
+                                                          leaf(1.1), glow("#ffe0a040", 3.0)]},
+        {"name": "orange", "active": False, "children": [mesh("fruit", "sphere", (0, 0, 0), (1.7, 1.7, 1.7), "#f28c28"),
+                                                         mesh("navel", "sphere", (0, 0.8, 0), (0.25, 0.15, 0.25), "#7a9a2a"),
+                                                         leaf(0.9), glow("#ffe0a040", 3.0)]},
     ]}
     obj("PickableFruit", G["Pickables"], T["PickableFruit"], [fruits, trig()], ident="fruit",
         components=[{"type": "Powerup"}])
@@ -426,6 +559,19 @@ def decor():
         mesh("leaves top", "sphere", (0.8, 1.8, 0.3), (2.0, 1.6, 2.0), "#5fb044")]})
     write_template("decor", {"name": "Rock", "children": [
         mesh("stone", "sphere", (0, 0.6, 0), (2.6, 1.6, 2.2), "#8c867c")]})
+    write_template("decor", {"name": "DarkFern", "children": [
+        mesh("fronds", "cone", (0, 1.4, 0), (3.2, 2.8, 3.2), "#24582a"),
+        mesh("fronds top", "cone", (0.5, 2.6, 0.2), (2.0, 2.0, 2.0), "#2e6a30")]})
+    # Ruins of an old temple by the road: broken columns and fallen blocks, mossy stone.
+    write_template("decor", {"name": "RuinColumn", "children": [
+        mesh("base", "box", (0, 0.4, 0), (2.6, 0.8, 2.6), "#8a8272"),
+        mesh("shaft", "cylinder", (0, 3.6, 0), (1.8, 5.6, 1.8), "#b0a48a"),
+        mesh("break", "cone", (0, 6.8, 0), (1.8, 0.9, 1.8), "#9c9078", rot=(0, 0, 12)),
+        mesh("moss", "cylinder", (0, 1.4, 0), (1.9, 1.0, 1.9), "#5a7a3a")]})
+    write_template("decor", {"name": "RuinBlock", "children": [
+        mesh("block", "box", (0, 0.9, 0), (3.6, 1.8, 2.4), "#a39880", rot=(0, 15, 4)),
+        mesh("block top", "box", (0.8, 2.2, 0.2), (2.0, 1.0, 1.6), "#8e846e", rot=(0, -20, 8)),
+        mesh("moss", "box", (0, 1.85, 0), (3.3, 0.15, 2.2), "#5a7a3a", rot=(0, 15, 4))]})
     write_template("decor", sign_board())
 
 
@@ -496,16 +642,28 @@ def flock(piece_name, name, pos, radius, birds=3):
 
 
 JUNGLE_KINDS = ["PalmTree", "PalmTree", "BroadTree", "Bush", "Rock", "PalmTree", "Bush"]
+# Farther out the verges change with the light (the BandLook of the Main scene): the deep jungle of
+# broad trees from 2,000, the ruins among them from 5,000.
+DEEP_KINDS = ["BroadTree", "BroadTree", "PalmTree", "Bush", "Bush", "DarkFern", "BroadTree"]
+RUIN_KINDS = ["RuinColumn", "BroadTree", "RuinBlock", "PalmTree", "RuinColumn", "Bush", "DarkFern"]
 
 
-def jungle(rng, zsize):
+def jungle_kinds(p):
+    if p["kind"] != "tracks" or p["everywhere"]:
+        return JUNGLE_KINDS
+    if p["maximum"] or p["start"] >= 5000:
+        return RUIN_KINDS
+    return DEEP_KINDS if p["start"] >= 2000 else JUNGLE_KINDS
+
+
+def jungle(rng, zsize, kinds=JUNGLE_KINDS):
     """Trees, bushes and rocks along both verges, every few units, never on the road."""
     kids = []
     for side in (-1, 1):
         z = rng.uniform(1, 6)
         i = 0
         while z < zsize:
-            kind = rng.choice(JUNGLE_KINDS)
+            kind = rng.choice(kinds)
             x = side * rng.uniform(13.5, 30.0)
             s = rng.uniform(0.8, 1.3)
             kids.append({"instance": kind, "name": "%s %d" % (kind.lower(), len(kids)),
@@ -639,7 +797,7 @@ def build_piece(p):
                  "position": vec(0, 0, p["zsize"] * (i + 0.5) / beds),
                  "scale": vec(1, 1, p["zsize"] if beds == 1 else p["zsize"] / beds)}
                 for i in range(beds)]
-    children += [jungle(rng, p["zsize"])] + p["extra"]
+    children += [jungle(rng, p["zsize"], jungle_kinds(p))] + p["extra"]
     if p["kind"] in ("tracks", "start", "tutorial"):
         children.append(piece_decor(p, random.Random("decor " + p["name"])))
     children.append({"name": "trackObjects", "children": w.placeholders})
@@ -707,54 +865,138 @@ def define_pieces():
           kind="start")
     piece("Start Glade", 100, [(25, ".", "c", "."), (40, "c", ".", "c"), (60, ".", "line:30:10:3", ".")], kind="start")
 
-    # Band 0-800: single obstacles with plenty of room.
-    piece("Easy Bales", 100, [(35, "b1", ".", "."), (35, ".", "line:40:10:0", "."), (70, ".", ".", "b3")],
+    # The regular pieces, by the stretch of track where they are drawn. Every stretch has at least eight
+    # ranged pieces of its own, so that the ones in use ahead of the runner never empty the draw (a far
+    # piece joins it only then), and from 5,000 on about eighteen, so that no piece, and no rest piece,
+    # comes round too often. Most pieces hold a power-up ("pu") and a letter or fruit ("pk") in a lane
+    # that stays open after it: the power-up manager's cadence decides which of them appear.
+    #
+    # 0-1,500, dawn: one obstacle at a time with plenty of room.
+    piece("Easy Bales", 100, [(35, "b1", ".", "."), (35, ".", "line:40:10:0", "."), (70, ".", ".", "b3"),
+                              (85, "pk", ".", ".")], start=0, end=800)
+    piece("Easy Fence", 100, [(40, ".", "bu+arc", "."), (40, "c", ".", "c"), (80, "b1", ".", "."), (75, ".", ".", "pu")],
           start=0, end=800)
-    piece("Easy Fence", 100, [(40, ".", "bu+arc", "."), (40, "c", ".", "c"), (80, "b1", ".", ".")],
-          start=0, end=800)
-    piece("Easy Croco", 120, [(40, "croco", ".", "line:40:10:0"), (90, ".", "gruba", "."), (90, "c", ".", "c")],
-          start=0, end=1200)
-    piece("Easy Beam", 100, [(45, ".", "bd", "."), (45, "line:30:10:0", ".", "."), (80, ".", ".", "pk")],
-          start=0, end=1200)
-    # Band 500-3000: pairs and tunnels.
-    piece("Monkey Pass", 120, [(40, "monke", ".", "waba"), (40, ".", "line:60:10:0", "."), (95, "b3", "b3", ".")],
+    piece("Easy Croco", 120, [(40, "croco", ".", "line:40:10:0"), (90, ".", "gruba", "."), (90, "c", ".", "c"),
+                              (110, "pk", ".", ".")], start=0, end=1200)
+    piece("Easy Beam", 100, [(45, ".", "bd", "."), (45, "line:30:10:0", ".", "."), (80, ".", ".", "pk"),
+                             (85, "pu", ".", ".")], start=0, end=1200)
+    # A ramp to run over, its coins up the deck and a letter or fruit beside it.
+    piece("Easy Ramp", 120, [(50, ".", "ramp", "."), (35, ".", "line:40:8:0", "."), (60, "pk", ".", "."),
+                             (95, ".", ".", "pu")], start=0, end=1500)
+    # Totems left, right, middle: a slalom the coins show the way through.
+    piece("Easy Slalom", 150, [(40, "waba", ".", "."), (30, ".", "line:30:10:0", "."), (80, ".", ".", "waba"),
+                               (70, ".", "c", "."), (115, ".", "waba", "."), (100, "line:30:10:0", ".", "."),
+                               (135, "pu", ".", "pk")], start=0, end=1500)
+    # Crocodiles basking in one lane after another, each with coins arcing over it.
+    piece("Easy Creek", 140, [(45, "croco+arc", ".", "."), (90, ".", ".", "croco+arc"), (60, ".", "pk", "."),
+                              (115, "pu", ".", ".")], start=0, end=1500)
+    # Two beams leave the middle open; the coins run through the gap.
+    piece("Easy Gate", 120, [(50, "bd", ".", "bd"), (30, ".", "line:50:10:0", "."), (85, ".", "pk", "."),
+                             (95, "c", ".", "c")], start=0, end=1500)
+    # 500-5,000, deep jungle: pairs, tunnels, rhythms.
+    piece("Monkey Pass", 120, [(40, "monke", ".", "waba"), (40, ".", "line:30:10:0", "."), (95, "b3", "b3", "."),
+                               (55, ".", ".", "line:50:10:0"), (105, ".", ".", "pk"), (112, ".", "pu", ".")],
           start=500, end=3000)
-    piece("Stone Tunnel", 120, [(60, ".", "tc", "."), (50, ".", "line:40:8:0", "."), (105, "bar", ".", "bar")],
-          start=500, end=3000)
+    piece("Stone Tunnel", 120, [(60, ".", "tc", "."), (50, ".", "line:40:8:0", "."), (105, "bar", ".", "bar"),
+                                (95, ".", "pk", ".")], start=500, end=3000)
     # The last row stands well clear of the long bale before it: crossing from the left lane to the
     # middle between them has to fit the top speed of its band (balance runs found it the hard one).
-    piece("Bale Rows", 150, [(35, "b1", "b1", "."), (35, ".", ".", "c"), (80, ".", "b5", "b1"), (80, "c", ".", "."),
-                             (132, "b3", ".", "b3")], start=500, end=4000)
+    piece("Bale Rows", 165, [(50, "b1", "b1", "."), (50, ".", ".", "c"), (95, ".", "b5", "b1"), (75, "line:40:10:0", ".", "."),
+                             (147, "b3", ".", "b3"), (120, ".", "line:40:10:0", "."), (125, ".", "pu", ".")],
+          start=500, end=4000)
     piece("Ramp Run", 120, [(40, ".", "ramp", "."), (40, "b1", ".", "b1"), (90, ".", "c", "."),
-                            (90, "line:30:10:0", ".", "line:30:10:0")], start=500, end=4000)
-    # Band 2000-7000: moving things and fighters.
-    piece("Lion Charge", 140, [(50, ".", "mv", "."), (50, "line:40:10:0", ".", "."), (110, "bar", ".", "b1")],
-          start=2000, end=7000)
-    piece("Cart Trail", 160, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu")],
-          start=2000, end=7000)
-    piece("Dojo Road", 140, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud")],
-          start=2000, end=9000)
-    piece("Side Tunnels", 130, [(60, ".", "tl", "."), (60, ".", ".", "line:30:10:0"), (115, "b1", ".", "b1")],
-          start=2000, end=9000)
-    # Band 5000 on: dense rows.
-    piece("Long Trail", 160, [(70, ".", ".", "tr5"), (70, "line:50:10:0", ".", "."), (135, "bar", "bar", ".")],
-          start=5000, end=30000)
-    piece("Twin Tunnel", 150, [(65, ".", "t2", "."), (60, ".", ".", "pu"), (130, "b3", ".", "bar")],
-          start=5000, end=30000)
+                            (90, "line:30:10:0", ".", "line:30:10:0"), (70, ".", "pk", ".")], start=500, end=4000)
+    # Jump, then roll: a fence across the whole road, coins over it, then a beam over two lanes.
+    piece("Rhythm Steps", 200, [(40, "bu", "bu+arc", "bu"), (125, "bd", "bd", "."), (85, ".", "c", "."), (125, ".", ".", "c"),
+                                (185, ".", "pk", ".")], start=500, end=4000)
+    # Bales crowd the outer lanes beside a short tunnel: the middle way through it is the safe one.
+    piece("Lane Squeeze", 140, [(60, ".", "tc", "."), (55, "b1", ".", "."), (68, ".", ".", "b1"),
+                                (45, ".", "line:40:8:0", "."), (100, ".", "pk", "."), (115, "pu", ".", ".")],
+          start=500, end=5000)
+    # Crocodiles side by side, first left and middle, then middle and right.
+    piece("Croco Creek", 150, [(45, "croco", "croco+arc", "."), (105, ".", "croco", "croco"), (45, ".", ".", "line:40:10:0"),
+                               (80, "pk", ".", "."), (130, "pu", ".", ".")], start=500, end=2500)
+    # A gate of two tall figures, then a second with its opening on the other side.
+    piece("Totem Gate", 150, [(45, "monke", "waba", "."), (45, ".", ".", "line:30:10:0"), (110, ".", "waba", "monke"),
+                              (75, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (135, ".", "pu", ".")],
+          start=800, end=3000)
+    # 2,000 on: moving things and fighters.
+    piece("Lion Charge", 140, [(50, ".", "mv", "."), (50, "line:40:10:0", ".", "."), (110, "bar", ".", "b1"),
+                               (85, ".", "pk", ".")], start=2000, end=40000)
+    piece("Cart Trail", 160, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu"),
+                              (100, ".", "pu", ".")], start=2000, end=40000)
+    piece("Dojo Road", 140, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud"),
+                             (95, ".", "pk", ".")], start=2000, end=40000)
+    piece("Side Tunnels", 130, [(60, ".", "tl", "."), (60, ".", ".", "line:30:10:0"), (115, "b1", ".", "b1"),
+                                (95, ".", "pu", ".")], start=2000, end=40000)
+    # Two fighters one after the other; the coins stay in the lane beside them.
+    piece("Fighter Gauntlet", 170, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
+                                    (105, ".", ".", "pu"), (150, ".", "pk", ".")], start=2000, end=40000)
+    # Animals charging down the outer lanes, a bale in the middle at the end.
+    piece("Herd Crossing", 160, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:50:10:0", "."),
+                                 (130, ".", "waba", "."), (90, ".", "pk", "."), (120, "pu", ".", ".")],
+          start=2000, end=40000)
+    # A long train to outrun on the left, a short one on the right, a beam in the middle.
+    piece("Train Race", 190, [(80, "tr5", ".", "."), (40, ".", "line:60:10:0", "."), (130, ".", "bd", "tr3"),
+                              (120, "pk", ".", "."), (165, ".", "pu", ".")], start=2500, end=40000)
+    # Beams over two lanes at a time, the open lane moving: roll, or weave.
+    piece("Beam Ladder", 220, [(40, "bd", "bd", "."), (100, ".", "bd", "bd"), (160, "bd", ".", "bd"),
+                               (30, ".", ".", "line:30:10:0"), (70, "line:20:10:0", ".", "."),
+                               (130, ".", "line:20:10:0", "."), (185, ".", "pk", "."), (195, "pu", ".", ".")],
+          start=2000, end=40000)
+    # 5,000 on, ruins and then dusk: dense rows.
+    piece("Long Trail", 160, [(70, ".", ".", "tr5"), (70, "line:50:10:0", ".", "."), (135, "bar", "bar", "."),
+                              (110, ".", ".", "pk")], start=5000, end=40000)
+    piece("Twin Tunnel", 150, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
+                               (100, ".", "pk", ".")], start=5000, end=40000)
     piece("Zoo Rush", 160, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
-                            (110, "line:30:10:0", ".", ".")], start=5000, end=30000)
+                            (110, "line:30:10:0", ".", "."), (80, ".", "pk", ".")], start=5000, end=40000)
+    # Columns of the ruins: tall figures in a weave, the coins between them.
+    piece("Ruin Columns", 165, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
+                                (55, ".", "line:30:10:0", "."), (100, "c", ".", "c"), (120, ".", "pu", "."),
+                                (75, "pk", ".", ".")], start=5000, end=40000)
+    # Three short tunnels, left, middle and right, with bales beside them.
+    # Nothing stands beside a tunnel's mouth: a lane change forced there ends against the roof.
+    piece("Tunnel Chain", 230, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
+                                (95, ".", ".", "b1"), (165, "b1", ".", "."), (50, "line:20:10:0", ".", "."),
+                                (120, ".", "line:20:10:0", "."), (190, ".", ".", "line:20:10:0"), (90, ".", "pk", ".")],
+          start=5000, end=40000)
+    # A stampede: an animal in each lane, one after another.
+    piece("Stampede", 180, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
+                            (35, ".", "line:40:10:0", "."), (65, ".", ".", "pk"), (160, "pu", ".", ".")],
+          start=5000, end=40000)
+    # Fighters either side of the middle lane, a bar to finish.
+    piece("Fighter Pair", 165, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, ".", "bud", "."),
+                                (130, "pu", ".", "."), (140, ".", ".", "pk")], start=5000, end=40000)
+    # A wall of bales with a fence in the middle: jump it (coins over the fence), or find the short bale.
+    piece("Bale Wall", 170, [(60, "b5", "bu+arc", "b3"), (125, "b3", ".", "b3"), (100, ".", "pk", "."),
+                             (145, ".", "pu", ".")], start=5000, end=40000)
+    # A ramp between two bales, then beams in the outer lanes.
+    piece("Ramp Leap", 170, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),
+                             (135, ".", "pu", "."), (85, ".", "pk", ".")], start=5000, end=40000)
+    # Beetles scattered over the road: short jumps or short swerves.
+    piece("Gruba Field", 160, [(40, "gruba", ".", "gruba"), (80, ".", "gruba", "."), (120, "gruba", ".", "gruba"),
+                               (50, ".", "line:20:10:0", "."), (90, "line:20:10:0", ".", "."), (130, ".", "pk", "."),
+                               (145, ".", "pu", ".")], start=5000, end=40000)
     # Far out, when no ranged piece is left: the fallbacks of the far distances.
     piece("Far Gauntlet", 160, [(45, "bar", ".", "monke"), (45, ".", "line:40:10:0", "."), (100, "b5", "tr3", "."),
-                                (145, ".", "bud", "b1")], maximum=True)
-    piece("Far Right Tunnel", 140, [(60, ".", "tr", "."), (60, "line:40:10:0", ".", "."), (120, "bar", "b3", ".")],
-          maximum=True)
+                                (145, ".", "bud", "b1"), (75, ".", ".", "pk")], maximum=True)
+    piece("Far Right Tunnel", 140, [(60, ".", "tr", "."), (60, "line:40:10:0", ".", "."), (120, "bar", "b3", "."),
+                                    (95, ".", ".", "pu")], maximum=True)
     piece("Far Bale Maze", 150, [(40, "b3", ".", "b5"), (40, ".", "line:30:10:0", "."), (95, ".", "bar", "."),
-                                 (95, "c", ".", "c"), (135, "waba", ".", "b1")], maximum=True)
-    piece("Far Tunnel Run", 150, [(50, ".", "tc", "."), (45, ".", "line:40:10:0", "."), (115, "mv", ".", "tr3")],
-          maximum=True)
+                                 (95, "c", ".", "c"), (135, "waba", ".", "b1"), (115, ".", "pk", ".")], maximum=True)
+    piece("Far Tunnel Run", 150, [(50, ".", "tc", "."), (45, ".", "line:40:10:0", "."), (115, "mv", ".", "tr3"),
+                                  (90, ".", "pu", ".")], maximum=True)
+    piece("Far Squeeze", 160, [(60, ".", "t2", "."), (60, ".", ".", "tr3"), (125, "bar", ".", "b3"),
+                               (100, ".", "pk", ".")], maximum=True)
+    piece("Far Fighters", 170, [(50, ".", "enemy", "."), (110, ".", ".", "enemy"), (110, "b3", ".", "."),
+                                (140, ".", "pu", ".")], maximum=True)
+    piece("Far Stampede", 160, [(55, "mv", ".", "mv"), (115, ".", "mv", "."), (40, ".", "line:40:10:0", "."),
+                                (140, "pk", ".", ".")], maximum=True)
+    piece("Far Beams", 180, [(50, "bd", "bd", "bd"), (115, "bu", "bu+arc", "bu"), (160, ".", "pu", ".")], maximum=True)
     # Rest pieces, anywhere: a breather with coins.
     piece("Rest Coins", 100, [(30, "line:60:12:3", ".", "line:60:12:4"), (70, ".", "pk", ".")], everywhere=True)
-    piece("Rest Swerve", 100, [(25, ".", "line:70:10:1", "."), (80, "c", ".", "c")], everywhere=True)
+    piece("Rest Swerve", 100, [(25, ".", "line:70:10:1", "."), (80, "c", ".", "c"), (60, ".", ".", "pu")], everywhere=True)
 
     # The fallback (no piece fits) and the test piece alternated with it in test mode.
     piece("Fallback", 100, [(50, ".", "c", ".")], kind="fix")

@@ -43,6 +43,10 @@ const glm::vec3 kDefaultGroundAmbient(0.33f, 0.31f, 0.22f);
 constexpr float kShadowHalfWidth = 11.5f;
 constexpr float kShadowReach[] = {0.f, 50.f, 110.f};
 constexpr float kShadowTopBelow = 14.f;
+// Beyond the start of the fog, meshes whose bounding sphere would cover less than this radius in
+// pixels are left out: the sphere is generous (a unit box's is 3.5 times its half size), so what is
+// left out is under a pixel across and nearly the fog's colour.
+constexpr float kTinyPixels = 2.5f;
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -384,6 +388,11 @@ void RenderSystem::render() {
             reportedGlError_ = true;
             logLine("Renderer: GL error 0x", std::hex, e, " while drawing a frame (reported once)");
         }
+#ifdef __EMSCRIPTEN__
+        // In the page a GL query waits for the browser's GPU process to finish the frame so far,
+        // which would stop the next frame's work from overlapping its drawing: asked once.
+        reportedGlError_ = true;
+#endif
     }
 }
 
@@ -437,6 +446,9 @@ void RenderSystem::drawWorld(const Camera& camera) {
     const float sideSlack = std::sqrt(1.f + halfWidth * halfWidth);
     const WorldBend bend = WorldBend::current();
     const float turn = std::abs(bend.xSize) * WorldBend::kScale;
+    const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
+    const float pixelsPerUnit =
+        0.5f * float(drawableHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
     const int quality = GraphicsQuality::level();
     const bool shadows = drawsShadows();
     const float shadowReach = kShadowReach[quality];
@@ -488,6 +500,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
         const float side = std::abs(glm::dot(toCentre, right));
         const float far = std::max(depth + radius, 0.f);
         if (side - radius * sideSlack > far * halfWidth + turn * far * far) continue;
+        // Far into the fog, what would cover a pixel or two is not worth its triangles.
+        if (depth > fogFrom && radius * pixelsPerUnit < kTinyPixels * depth) continue;
         if (!longBox && depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
             mesh = (depth - radius > kFarDetailDepth ? kFarDetail : kLowDetail) + uint32_t(*kind);
         const bool blended = c.a < 1.f;
@@ -559,6 +573,13 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::Uniform3f(mu_.fogColour, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
     gl::Uniform2f(mu_.fog, fog.x, fog.y);
 
+    // The sky first, over the clear colour, without the depth test: the software rasterizer then
+    // fills whole tiles of it at its fastest, and the solid world is drawn over it.
+    drawSky(camera, projection);
+    gl::BindVertexArray(meshVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::UseProgram(meshProgram_);
+
     gl::Enable(GL_DEPTH_TEST);
     gl::Enable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
@@ -607,11 +628,6 @@ void RenderSystem::drawWorld(const Camera& camera) {
         gl::UseProgram(meshProgram_);
     }
 
-    drawSky(camera, projection);
-    gl::BindVertexArray(meshVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    gl::UseProgram(meshProgram_);
-
     // What is see-through comes after everything solid, over it, without hiding it.
     gl::Enable(GL_BLEND);
     gl::DepthMask(GL_FALSE);
@@ -645,16 +661,19 @@ void RenderSystem::drawSky(const Camera& camera, const glm::mat4& projection) {
                skyIndices_.data());
         skyIndexCount_ = int(skyIndices_.size());
     }
-    // At the far plane, behind the solid world, which has already filled its pixels' depth.
+    // Infinitely far: drawn first, it writes no depth and everything else covers it.
     const glm::mat4 rotation = glm::mat4(glm::mat3(camera.viewMatrix()));
     const glm::mat4 vp = projection * rotation;
     gl::UseProgram(skyProgram_);
     gl::UniformMatrix4fv(skyViewProjection_, 1, GL_FALSE, glm::value_ptr(vp));
     gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
     gl::DepthMask(GL_FALSE);
     gl::DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_DEPTH_TEST);
     gl::Enable(GL_CULL_FACE);
 }
 

@@ -105,7 +105,7 @@ private:
     static const std::array<int, kDrawMeshes>& drawRank();
     static const std::array<int, kDrawMeshes>& meshAtRank();
     // Round meshes further than these along the view are drawn in their lighter forms.
-    static constexpr float kLowDetailDepth = 40.f;
+    static constexpr float kLowDetailDepth = 28.f;
     static constexpr float kFarDetailDepth = 120.f;
 
     SDL_Window* window_ = nullptr;

@@ -2,6 +2,8 @@
 // last lane change, with no scene. The scene tests (ContactTest.cpp) show the same rules applied.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runner/ContactRules.h"
 
 using namespace canopy;
@@ -68,4 +70,57 @@ TEST(ContactRules, WithoutTheRunnersCapsuleNothingIsLocatedAndNothingHappens) {
     EXPECT_STREQ(hitName(out.hit.z), "ZMiddle");
     EXPECT_FALSE(out.stumbles);
     EXPECT_FALSE(out.dance);
+}
+
+// Obstacles of every width the track has (a tunnel wall 1.2, a totem or a fighter 2.4, a monkey 3.0,
+// exactly two edge bands 3.84, a bale 6), met at the front by a runner hitting their left edge, their
+// middle or their right edge, with or without an earlier lane change towards them; and grazed
+// alongside on each side. Head-on in the middle always ends the run; a front edge is a corner
+// stumble after a lane change (a frontal hit before any); a graze pushes the runner away from the
+// side it touched.
+TEST(ContactRules, NarrowObstaclesAreMetHeadOnInTheirMiddleAndGrazedOnTheSideTouched) {
+    enum Point { LeftEdge, Centre, RightEdge };
+    for (const float w : {1.2f, 2.4f, 3.0f, 3.84f, 6.f}) {
+        for (const Point p : {LeftEdge, Centre, RightEdge}) {
+            for (const bool moved : {false, true}) {
+                SCOPED_TRACE(std::to_string(w) + " wide, point " + std::to_string(int(p)) + (moved ? ", after a move" : ""));
+                const Bounds crate{{-w / 2, 0, 10}, {w / 2, 3, 12}};
+                // The runner's capsule just over the edge, or centred; its front on the crate's front.
+                const float x = p == LeftEdge ? -w / 2 - 0.5f : p == RightEdge ? w / 2 + 0.5f : 0.f;
+                const Bounds runner = runnerAt(x, 9.5f);
+                ContactIn in;
+                in.runner = &runner;
+                in.runnerX = x;
+                in.runnerZ = 9.5f;
+                in.obstacle = crate;
+                in.name = "crate";
+                in.lastMove = !moved ? 0 : p == RightEdge ? -1 : 1; // towards it
+                const ContactOut out = classifyContact(in, HitBands{});
+                ASSERT_TRUE(out.stumbles);
+                EXPECT_EQ(out.pushLane, 0);
+                const S expected = p == Centre || !moved ? S::FrontMiddle
+                                   : p == LeftEdge        ? S::FrontLeftCorner
+                                                          : S::FrontRightCorner;
+                EXPECT_STREQ(stumbleText(out.where), stumbleText(expected));
+                EXPECT_EQ(isDeadly(out.where), p == Centre || !moved);
+            }
+        }
+        for (const int side : {-1, 1}) {
+            SCOPED_TRACE(std::to_string(w) + " wide, grazed on its " + (side < 0 ? "left" : "right"));
+            const Bounds wall{{-w / 2, 0, 0}, {w / 2, 4, 80}};
+            const float x = side * (w / 2 + 0.5f);
+            const Bounds runner = runnerAt(x, 40.f);
+            ContactIn in;
+            in.runner = &runner;
+            in.runnerX = x;
+            in.runnerZ = 40.f;
+            in.obstacle = wall;
+            in.name = "wall";
+            in.lastMove = -side; // the lane change that carried it into the wall
+            const ContactOut out = classifyContact(in, HitBands{});
+            ASSERT_TRUE(out.stumbles);
+            EXPECT_EQ(out.pushLane, side) << "pushed away from the side it touched";
+            EXPECT_STREQ(stumbleText(out.where), stumbleText(side < 0 ? S::LeftSide : S::RightSide));
+        }
+    }
 }

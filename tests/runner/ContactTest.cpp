@@ -51,7 +51,7 @@ TEST(HitAnalysis, BandsAcrossUpAndAlong) {
         {"head-on, middle of the body", {0, 0, 9.5f}, {-3, 0, 10}, {3, 3, 14}, H::XMiddle, H::YMiddle, H::Before},
         {"left edge band", {-3, 0, 9.5f}, {-3, 0, 10}, {3, 3, 14}, H::Left, H::YMiddle, H::Before},
         {"right edge band", {3, 0, 9.5f}, {-3, 0, 10}, {3, 3, 14}, H::Right, H::YMiddle, H::Before},
-        {"narrower than two bands: right wins", {0, 0, 9.5f}, {-1, 0, 10}, {1, 3, 14}, H::Right, H::YMiddle, H::Before},
+        {"narrower than two bands, hit in its middle", {0, 0, 9.5f}, {-1, 0, 10}, {1, 3, 14}, H::XMiddle, H::YMiddle, H::Before},
         {"low", {0, 0, 9.5f}, {-3, 0, 10}, {3, 0.8f, 14}, H::XMiddle, H::Lower, H::Before},
         {"high", {0, 0, 9.5f}, {-3, 2.6f, 10}, {3, 5, 14}, H::XMiddle, H::Upper, H::Before},
         // 40 deep: an 18-long zone at each end.

@@ -94,3 +94,37 @@ TEST(ContactScenario, TheChaseRunsOutAndTheVillainsLeave) {
     EXPECT_NEAR(idle - exit, 1.5, 0.05) << "the villains' retreat";
     EXPECT_FALSE(r.frames.back()["gameOver"].get<bool>());
 }
+
+// The track's narrow obstacles: the game's own totem met head-on after a lane change ends the run at
+// once (no corner stumble that leaves the runner pinned until the watchdog), and a wall 1.2 wide grazed
+// by a lane change into it pushes the runner back where it came from.
+TEST(ContactScenario, NarrowObstaclesAreMetHeadOnAndGrazedTheRightWay) {
+    const std::string course =
+        std::string("--course ") + CANOPY_SOURCE_DIR + "/tests/scenario/narrow-course.json " + scenario::bareTrackContent();
+    {
+        Game g;
+        g.markTutorialDone();
+        Outcome r = g.play("--play --seconds 14 " + course, "5.0 swipe left\n");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto hits = r.eventsOf("hit");
+        ASSERT_FALSE(hits.empty()) << r.output;
+        EXPECT_EQ(hits[0]["object"], "StaticWaba");
+        EXPECT_EQ(hits[0]["x"], "XMiddle");
+        EXPECT_EQ(hits[0]["result"], "death");
+    }
+    {
+        Game g;
+        g.markTutorialDone();
+        // In the middle lane at about z 620 (the wall runs from 600 to 680 on its right).
+        Outcome r = g.play("--play --seconds 22 " + course, "19.8 swipe right\n");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        const auto hits = r.eventsOf("hit");
+        ASSERT_FALSE(hits.empty()) << r.output;
+        EXPECT_EQ(hits[0]["name"], "wall");
+        EXPECT_EQ(hits[0]["x"], "Left");
+        EXPECT_EQ(hits[0]["result"], "stumble");
+        const double t = hits[0]["t"].get<double>();
+        EXPECT_EQ(r.at(t + 0.6)["lane"], 0) << "back in the middle lane";
+        EXPECT_NEAR(r.at(t + 0.6)["pos"][0].get<double>(), 0.0, 0.1);
+    }
+}

@@ -92,3 +92,26 @@ TEST(PowerupScenario, TheShieldOfTheSkyPhaseTakesTheNextHit) {
     EXPECT_EQ(hits[0]["result"], "absorbed");
     EXPECT_FALSE(r.frames.back()["gameOver"].get<bool>()) << "still running";
 }
+
+// Up on the platform the runner changes lane; back on the track it stands in the lane it picked the
+// bomb up in (beside the tunnel's wall), and the run goes on with no contact.
+TEST(PowerupScenario, TheSkyReturnIsInTheLaneOfThePickup) {
+    Game g;
+    g.markTutorialDone();
+    // Into the right lane for the bomb, then over to the middle and the left on the platform.
+    Outcome r = g.play(std::string("--play --seconds 26 --course ") + CANOPY_SOURCE_DIR +
+                           "/tests/scenario/sky-return-course.json " + scenario::bareTrackContent(),
+                       "5.0 swipe right\n10.0 swipe left\n11.0 swipe left\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const double skyOn = timeOf(r, "Bomb1", true), skyOff = timeOf(r, "Bomb1", false);
+    ASSERT_GT(skyOn, 0.0) << r.output;
+    ASSERT_GT(skyOff, skyOn);
+    EXPECT_EQ(r.at(skyOff - 0.5)["lane"], -1) << "the left lane up there";
+    for (const double dt : {0.05, 1.0, 3.5}) {
+        const auto& f = r.at(skyOff + dt);
+        EXPECT_EQ(f["lane"], 1) << dt;
+        EXPECT_NEAR(f["pos"][0].get<double>(), 6.0, 0.01) << dt;
+    }
+    EXPECT_TRUE(r.eventsOf("hit").empty()) << r.eventsOf("hit").front().dump();
+    EXPECT_GT(r.frames.back()["pos"][2].get<double>(), r.at(skyOff)["pos"][2].get<double>() + 40.0) << "running on";
+}

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "GameRun.h"
@@ -59,13 +61,25 @@ TEST(TrackScenario, ThreeMinutesLayAndRecyclePiecesWithBoundedLiveObjects) {
     // End to end: every piece starts where the one before it ended, so starts only grow.
     for (size_t i = 1; i < laid.size(); ++i) EXPECT_GT(laid[i]["z"].get<double>(), laid[i - 1]["z"].get<double>());
 
-    // Laid 300 ahead at every frame of the run; the live objects stay bounded (no leak).
+    // Laid 300 ahead at every frame of the run, but for the sky bonus, which pauses the laying (the
+    // runner meets the second bomb in its lane now and then); the live objects stay bounded (no leak).
+    std::vector<std::pair<double, double>> sky; // game time from the pickup to a step after the return
+    for (const auto& e : r.eventsOf("powerup"))
+        if (e.value("kind", "") == "Bomb1") {
+            if (e.value("on", false)) sky.push_back({e["t"].get<double>(), 1e9});
+            else if (!sky.empty()) sky.back().second = e["t"].get<double>() + 0.05;
+        }
+    const auto inSky = [&](double t) {
+        for (const auto& [from, to] : sky)
+            if (from <= t && t <= to) return true;
+        return false;
+    };
     double farthest = 0.0;
     int liveMiddle = 0, liveLate = 0;
     for (auto& f : r.frames) {
         const double t = f["t"].get<double>(), z = f["pos"][2].get<double>();
         farthest = std::max(farthest, z);
-        if (t > 0.05) {
+        if (t > 0.05 && !inSky(t)) {
             ASSERT_GE(f["trackZ"].get<double>(), z + 300.0) << "t " << t;
         }
         if (t > 60 && t <= 120) liveMiddle = std::max(liveMiddle, f["live"].get<int>());

@@ -39,7 +39,6 @@ TEST(TutorialScenario, EveryMoveTheHandShowsGetsThroughItsLessonAndEachMessageSt
         Game g;
         const Outcome r = g.play("--play --seconds 50", script(moves, moves.size()));
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        EXPECT_TRUE(deaths(r).empty()) << deaths(r).front().dump();
         std::vector<std::string> zones;
         double lastMessage = -10.0;
         for (const auto& e : r.eventsOf("tutorial")) {
@@ -53,6 +52,10 @@ TEST(TutorialScenario, EveryMoveTheHandShowsGetsThroughItsLessonAndEachMessageSt
                                                  "handRoll", "great2", "jumpInfo", "handJump", "great3", "karate",
                                                  "combatMode", "handTap", "great4", "ready"};
         EXPECT_EQ(zones, lesson);
+        // No crash on the way (the regular track after the tutorial is not steered through).
+        const auto tutorial = r.eventsOf("tutorial");
+        const double done = tutorial.empty() ? 1e9 : tutorial.back()["t"].get<double>();
+        for (const auto& d : deaths(r)) EXPECT_GT(d["t"].get<double>(), done) << d.dump();
         int beaten = 0;
         for (const auto& e : r.eventsOf("enemy")) beaten += e["action"] == "beaten";
         EXPECT_EQ(beaten, 1) << "the tap the hand shows kicks the fighter";

@@ -100,3 +100,28 @@ TEST_F(DamagedContent, ACharacterWithoutAPathTheGameLooksUpIsReported) {
 
 } // namespace
 } // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+// The sky bonus brings the runner back to the place of its bomb, in that lane: a power-up spot whose
+// lane is blocked within the first second of running is reported (the Twin Tunnel's, put back where
+// it once stood, 70 before a barrier).
+TEST_F(DamagedContent, APowerupSpotWithoutRoomForTheSkyReturnIsReported) {
+    WorldScene w;
+    auto piece = read("pieces/Twin Tunnel.json");
+    bool moved = false;
+    for (auto& c : piece["object"]["children"])
+        if (c["name"] == "trackObjects")
+            for (auto& ph : c["children"])
+                if (ph["name"] == "powerups 1") ph["position"][2] = 60.0, moved = true;
+    ASSERT_TRUE(moved);
+    write("pieces/Twin Tunnel.json", piece);
+    const auto lines = checkContent((dir / "content").string());
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(has(lines, "pieces/Twin Tunnel.json: Twin Tunnel/trackObjects/powerups 1: may hold the sky bomb"));
+    EXPECT_TRUE(has(lines, "its lane is blocked 69.5 ahead (80.0 must be clear)"));
+}
+
+} // namespace
+} // namespace canopy::test

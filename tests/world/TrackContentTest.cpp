@@ -1,0 +1,143 @@
+// The game's own regular pieces, read from content/: enough of them at every distance that the ones in
+// use ahead of the runner never empty the draw, the Main scene drawing from all of them with the far
+// ones last, and power-ups placed where picking one up does not lead straight into an obstacle.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "world/TrackTypes.h"
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+using namespace canopy;
+
+namespace {
+
+const fs::path kContent = fs::path(CANOPY_SOURCE_DIR) / "content";
+
+json readJson(const fs::path& p) {
+    std::ifstream in(p);
+    EXPECT_TRUE(in) << p;
+    return json::parse(in);
+}
+
+struct Piece {
+    std::string name;
+    json track;   // its Track component
+    json objects; // the placeholders of its "trackObjects"
+};
+
+std::vector<Piece> regularPieces() {
+    std::vector<Piece> out;
+    const json lists = readJson(kContent / "tools" / "track-lists.json");
+    for (const auto& n : lists["tracks"]) {
+        const json file = readJson(kContent / "templates" / "pieces" / (n.get<std::string>() + ".json"));
+        const json& o = file["object"];
+        Piece p{n.get<std::string>(), {}, json::array()};
+        for (const auto& c : o["components"])
+            if (c["type"] == "Track") p.track = c;
+        for (const auto& c : o["children"])
+            if (c.value("name", "") == "trackObjects") p.objects = c["children"];
+        out.push_back(p);
+    }
+    return out;
+}
+
+bool flag(const json& track, const char* name) { return track.value(name, false); }
+
+const json* trackObjectOf(const json& placeholder) {
+    for (const auto& c : placeholder["components"])
+        if (c["type"] == "TrackObject") return &c;
+    return nullptr;
+}
+
+bool isPowerUp(const json& to) {
+    const int g = to.value("objectGroup", 0);
+    return g == int(ObjectGroup::PowerUps) || g == int(ObjectGroup::Pickables);
+}
+
+// Something the runner must get past in its lane (tunnels only wall a lane in, they do not block it).
+bool blocksItsLane(const json& to) {
+    const auto g = ObjectGroup(to.value("objectGroup", 0));
+    const auto t = ObjectType(to.value("objectType", 0));
+    switch (g) {
+    case ObjectGroup::None:
+        return t == ObjectType::StaticCroco || t == ObjectType::StaticMonke || t == ObjectType::StaticGruba ||
+               t == ObjectType::StaticWaba;
+    case ObjectGroup::Tunnels:
+    case ObjectGroup::PowerUps:
+    case ObjectGroup::Pickables: return false;
+    case ObjectGroup::Barriers: return t != ObjectType::Ramp;
+    default: return true;
+    }
+}
+
+} // namespace
+
+TEST(TrackContent, EveryStretchOfTrackDrawsFromAtLeastEightRangedPiecesAndTheFarOnesComeLast) {
+    const auto pieces = regularPieces();
+    ASSERT_GE(pieces.size(), 40u);
+    for (double z = 0; z < 40000; z += 50) {
+        int ranged = 0;
+        for (const auto& p : pieces)
+            if (!flag(p.track, "CanSpawnAtEveryWhere") && !flag(p.track, "CanSpawnAtMaximum") &&
+                p.track.value("spawnStartPos", 0.0) <= z && z < p.track.value("spawnEndPos", 0.0))
+                ++ranged;
+        // From 5,000 on twice as many: no piece, rest pieces included, comes round too often there.
+        EXPECT_GE(ranged, z < 5000 ? 8 : 16) << "at z " << z;
+    }
+    int far = 0;
+    for (const auto& p : pieces) far += flag(p.track, "CanSpawnAtMaximum");
+    EXPECT_GE(far, 8);
+
+    // The Main scene's generator draws from exactly these, the far pieces after every ranged one (a far
+    // piece joins the draw only while no ranged piece before it matched).
+    json generator;
+    std::vector<json> stack{readJson(kContent / "scenes" / "Main.json")};
+    while (!stack.empty() && generator.is_null()) {
+        const json j = stack.back();
+        stack.pop_back();
+        if (j.is_object() && j.value("type", "") == "TrackGenerator") generator = j;
+        else if (j.is_structured())
+            for (const auto& v : j) stack.push_back(v);
+    }
+    ASSERT_FALSE(generator.is_null());
+    ASSERT_EQ(generator["tracks"].size(), pieces.size());
+    bool farSeen = false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        EXPECT_EQ(generator["tracks"][i].value("template", ""), pieces[i].name);
+        const bool isFar = flag(pieces[i].track, "CanSpawnAtMaximum");
+        const bool ranged = !isFar && !flag(pieces[i].track, "CanSpawnAtEveryWhere");
+        EXPECT_FALSE(farSeen && ranged) << pieces[i].name << " comes after a far piece";
+        farSeen |= isFar;
+    }
+}
+
+TEST(TrackContent, HalfThePiecesOfferAPowerUpInALaneThatStaysOpenAfterIt) {
+    const auto pieces = regularPieces();
+    size_t offering = 0;
+    for (const auto& p : pieces) {
+        bool offers = false;
+        for (const auto& ph : p.objects) {
+            const json* to = trackObjectOf(ph);
+            if (!to || !isPowerUp(*to)) continue;
+            offers = true;
+            const float x = ph["position"][0], z = ph["position"][2];
+            for (const auto& other : p.objects) {
+                const json* o = trackObjectOf(other);
+                if (!o || !blocksItsLane(*o)) continue;
+                const float ox = other["position"][0], oz = other["position"][2];
+                EXPECT_FALSE(std::abs(ox - x) < 1.f && oz >= z && oz < z + 35.f)
+                    << p.name << ": " << ph["name"] << " at z " << z << " leads into " << other["name"] << " at z " << oz;
+            }
+        }
+        offering += offers;
+    }
+    EXPECT_GE(2 * offering, pieces.size()) << offering << " of " << pieces.size() << " pieces offer a power-up";
+}
