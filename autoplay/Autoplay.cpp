@@ -53,7 +53,8 @@ const TrackObject* trackObjectOf(const Collider& c) {
 
 Autoplay::Autoplay(std::uint64_t seed, AutoplaySettings settings) : settings_(settings), seed_(seed), rng_(seed ^ 0x6175746F706C6179ull) {
     settings_.reaction = std::max(settings_.reaction, kMinReaction);
-    hits_.reserve(512);
+    hits_.reserve(4096);
+    rayEnds_.reserve(kMaxRays);
 }
 
 std::uint32_t Autoplay::draw() { return std::uint32_t(splitmix(rng_) >> 32); }
@@ -97,10 +98,23 @@ void Autoplay::look(double time) {
     l.time = time;
     l.originZ = WorldOrigin::offsetZ();
     l.count = 0;
-    const auto noteRay = [&](float x, float y) {
-        const glm::vec3 from(x, y, p.z + settings_.viewDepth);
-        Physics::raycastAll(from, glm::vec3(0.f, 0.f, -1.f), reach, hits_);
-        for (const RaycastHit& h : hits_) {
+    // Every ray at once (the broadphase is asked once for them all), then what each met, ray by ray.
+    std::size_t rays = 0;
+    const auto addRay = [&](float x, float y) { rayFrom_[rays++] = glm::vec3(x, y, p.z + settings_.viewDepth); };
+    // Heights above the road; on a raised floor (a platform high above the track) above that floor too.
+    const bool raised = p.y > 5.f && !c.isJumping && !c.isFalling;
+    for (float x : kLookX)
+        for (float y : kLookY) {
+            addRay(x, y);
+            if (raised) addRay(x, p.y + y);
+        }
+    for (float x : kArcX)
+        for (float y : kArcY) addRay(x, y);
+    Physics::raycastAllAlong(rayFrom_.data(), rays, glm::vec3(0.f, 0.f, -1.f), reach, hits_, rayEnds_);
+    for (std::size_t ray = 0; ray < rays; ++ray) {
+        const std::size_t first = ray ? rayEnds_[ray - 1] : 0;
+        for (std::size_t k = first; k < rayEnds_[ray]; ++k) {
+            const RaycastHit& h = hits_[k];
             const Collider* col = h.collider;
             if (!col) continue;
             const std::uintptr_t id = reinterpret_cast<std::uintptr_t>(col);
@@ -125,16 +139,7 @@ void Autoplay::look(double time) {
             s.max = b.max;
             l.seen[std::size_t(l.count++)] = s;
         }
-    };
-    // Heights above the road; on a raised floor (a platform high above the track) above that floor too.
-    const bool raised = p.y > 5.f && !c.isJumping && !c.isFalling;
-    for (float x : kLookX)
-        for (float y : kLookY) {
-            noteRay(x, y);
-            if (raised) noteRay(x, p.y + y);
-        }
-    for (float x : kArcX)
-        for (float y : kArcY) noteRay(x, y);
+    }
 }
 
 // The newest look at least as old as `time`, and the look before it.

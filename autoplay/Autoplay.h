@@ -93,7 +93,10 @@ private:
     static constexpr int kLooks = 64;
     std::array<Look, kLooks> looks_{};
     int newest_ = -1;
+    static constexpr std::size_t kMaxRays = 11 * 5 * 2 + 3 * 2; // across, up (twice on a raised floor), the arcs
+    std::array<glm::vec3, kMaxRays> rayFrom_{};
     std::vector<RaycastHit> hits_;
+    std::vector<std::size_t> rayEnds_;
     PlanWorld world_;
     Gesture gesture_;
     double rollStarted_ = -1.0;

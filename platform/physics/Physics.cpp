@@ -187,6 +187,10 @@ struct RayQuery : btBroadphaseRayCallback {
         if (result.m_closestHitFraction == btScalar(0)) return false;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(o->getBroadphaseHandle())) return true;
+        test(o);
+        return true;
+    }
+    void test(btCollisionObject* o) {
         const btCollisionShape* shape = o->getCollisionShape();
         btScalar fraction;
         btVector3 normal;
@@ -204,15 +208,44 @@ struct RayQuery : btBroadphaseRayCallback {
             if (hit) normal = (from + (to - from) * fraction - centre).normalized();
             break;
         }
-        default: btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result); return true;
+        default: btCollisionWorld::rayTestSingle(fromT, toT, o, shape, o->getWorldTransform(), result); return;
         }
         if (hit && fraction < result.m_closestHitFraction) {
             btCollisionWorld::LocalRayResult r(o, nullptr, normal, fraction);
             result.addSingleResult(r, true);
         }
+    }
+};
+
+// What a box query of the broadphase finds, usable ones only (as a ray query would take them).
+struct Gather : btBroadphaseAabbCallback {
+    std::vector<btCollisionObject*>& out;
+    explicit Gather(std::vector<btCollisionObject*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (usable(o)) out.push_back(o);
         return true;
     }
 };
+
+// Whether the broadphase's own ray walk would hand the object to a ray query: the same test on its
+// leaf's box (Bullet's, with its strict bounds: a ray exactly along a face of that box is not
+// handed over), so that rays asked together meet exactly what each meets alone.
+template <class Query>
+bool broadphaseWouldVisit(const btCollisionObject* o, const Query& q) {
+    const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+    const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+    btScalar tmin = 1, lambdaMin = 0;
+    return btRayAabb2(q.from, q.m_rayDirectionInverse, q.m_signs, bounds, tmin, lambdaMin, q.m_lambda_max);
+}
+
+void nearestFirst(std::vector<RaycastHit>& hits, std::size_t from) {
+    // Bullet reports in tree order. Equal distances fall back to a fixed order, never to chance.
+    std::sort(hits.begin() + std::ptrdiff_t(from), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return Access::body(*a.collider).serial < Access::body(*b.collider).serial;
+    });
+}
 
 } // namespace
 
@@ -227,12 +260,49 @@ std::size_t Physics::raycastAll(const glm::vec3& origin, const glm::vec3& direct
     const btVector3 from = toBt(origin), to = toBt(origin + dir * length);
     RayQuery<AllHits> query(cb, from, to);
     bulletWorld().getBroadphase()->rayTest(from, to, query);
-    // Bullet reports in tree order. Equal distances fall back to a fixed order, never to chance.
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
-        if (a.distance != b.distance) return a.distance < b.distance;
-        return Access::body(*a.collider).serial < Access::body(*b.collider).serial;
-    });
+    nearestFirst(hits, 0);
     return hits.size();
+}
+
+void Physics::raycastAllAlong(const glm::vec3* origins, std::size_t count, const glm::vec3& direction,
+                              float maxDistance, std::vector<RaycastHit>& hits, std::vector<std::size_t>& ends) {
+    hits.clear();
+    ends.clear();
+    static std::vector<btCollisionObject*> near; // reused: no allocation once it has grown
+    static std::vector<unsigned char> fine;
+    near.clear();
+    fine.assign(count, 0);
+    glm::vec3 dir;
+    float length = 0.f;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!prepare(origins[i], direction, maxDistance, dir, length)) continue;
+        fine[i] = 1;
+        any = true;
+        const btVector3 a = toBt(origins[i]), b = toBt(origins[i] + dir * length);
+        lo.setMin(a);
+        lo.setMin(b);
+        hi.setMax(a);
+        hi.setMax(b);
+    }
+    if (any) {
+        PhysicsWorld::get().syncTransforms();
+        Gather gather(near);
+        bulletWorld().getBroadphase()->aabbTest(lo, hi, gather);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t first = hits.size();
+        if (fine[i]) {
+            AllHits cb(hits, origins[i], dir, length);
+            const btVector3 from = toBt(origins[i]), to = toBt(origins[i] + dir * length);
+            RayQuery<AllHits> query(cb, from, to);
+            for (btCollisionObject* o : near)
+                if (broadphaseWouldVisit(o, query)) query.test(o);
+            nearestFirst(hits, first);
+        }
+        ends.push_back(hits.size());
+    }
 }
 
 bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance) {

@@ -1,4 +1,4 @@
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -132,6 +132,41 @@ TEST_F(QueryTest, RaysAgreeWithBulletsGeneralCast) {
         EXPECT_NEAR(nearest.distance, solid->distance, 1e-2f);
         EXPECT_NEAR(glm::dot(nearest.normal, glm::normalize(solid->normal)), 1.f, 1e-2f);
     }
+}
+
+// Many rays the same way at once give, ray by ray, exactly what one ray at a time gives: the bot's
+// look along the lanes, through boxes in and between the lanes, a ball, a capsule, a trigger, a box
+// the rays start in, and one ray that cannot be cast.
+TEST_F(QueryTest, RaysTogetherGiveWhatEachGivesAlone) {
+    for (int i = 0; i < 12; ++i)
+        box("Row" + std::to_string(i), {float(i % 3 - 1) * 6.f + float(i % 2), float(i % 4), 20.f + 9.f * float(i)},
+            {2, 1 + float(i % 3), 3}, i % 5 == 0);
+    box("Long", {0, 1, 150}, {3, 2, 40}, false); // the far ends of the rays are inside it
+    object("Ball", {-6, 2, 60})->addComponent<SphereCollider>()->radius = 1.5f;
+    object("Pill", {6, 1, 90})->addComponent<CapsuleCollider>()->height = 5.f;
+    std::vector<glm::vec3> from;
+    for (float x = -7.2f; x <= 7.3f; x += 1.2f)
+        for (float y : {0.3f, 1.1f, 2.f, 3.f, 4.2f}) from.push_back({x, y, 160.f});
+    from.push_back({0, NAN, 160.f});
+    std::vector<RaycastHit> together, alone;
+    std::vector<std::size_t> ends;
+    Log::setEchoToStderr(false);
+    Physics::raycastAllAlong(from.data(), from.size(), {0, 0, -1}, 175.f, together, ends);
+    ASSERT_EQ(ends.size(), from.size());
+    std::size_t hitsSeen = 0;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << from[i].x << "," << from[i].y);
+        Physics::raycastAll(from[i], {0, 0, -1}, 175.f, alone);
+        const std::size_t first = i ? ends[i - 1] : 0;
+        ASSERT_EQ(ends[i] - first, alone.size());
+        for (std::size_t k = 0; k < alone.size(); ++k) {
+            EXPECT_EQ(together[first + k].collider, alone[k].collider);
+            EXPECT_EQ(together[first + k].distance, alone[k].distance);
+        }
+        hitsSeen += alone.size();
+    }
+    Log::setEchoToStderr(true);
+    EXPECT_GT(hitsSeen, 40u); // the rays did meet things
 }
 
 TEST_F(QueryTest, BadRaysHitNothing) {
