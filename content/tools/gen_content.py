@@ -901,7 +901,7 @@ def define_pieces():
                                 (95, ".", "pk", ".")], start=500, end=3000)
     # The last row stands well clear of the long bale before it: crossing from the left lane to the
     # middle between them has to fit the top speed of its band (balance runs found it the hard one).
-    piece("Bale Rows", 165, [(50, "b1", "b1", "."), (50, ".", ".", "c"), (95, ".", "b5", "b1"), (75, "line:40:10:0", ".", "."),
+    piece("Bale Rows", 165, [(50, "b1", "b1", "."), (30, ".", ".", "line:30:10:0"), (95, ".", "b5", "b1"), (75, "line:40:10:0", ".", "."),
                              (147, "b3", ".", "b3"), (120, ".", "line:40:10:0", "."), (125, ".", "pu", ".")],
           start=500, end=4000)
     piece("Ramp Run", 120, [(40, ".", "ramp", "."), (40, "b1", ".", "b1"), (90, ".", "c", "."),
@@ -968,8 +968,8 @@ def define_pieces():
     # Fighters either side of the middle lane, a bar to finish.
     piece("Fighter Pair", 165, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, ".", "bud", "."),
                                 (130, "pu", ".", "."), (140, ".", ".", "pk")], start=5000, end=40000)
-    # A wall of bales with a fence in the middle: jump it (coins over the fence), or find the short bale.
-    piece("Bale Wall", 170, [(60, "b5", "bu+arc", "b3"), (125, "b3", ".", "b3"), (100, ".", "pk", "."),
+    # Bales and a fence across two lanes: jump the fence (coins over it), or take the open lane the coins show.
+    piece("Bale Wall", 170, [(60, "b5", "bu+arc", "."), (40, ".", ".", "line:40:10:0"), (125, "b3", ".", "b3"), (100, ".", "pk", "."),
                              (145, ".", "pu", ".")], start=5000, end=40000)
     # A ramp between two bales, then beams in the outer lanes.
     piece("Ramp Leap", 170, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),

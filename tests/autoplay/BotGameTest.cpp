@@ -51,7 +51,7 @@ std::string firstDifference(const std::vector<std::string>& a, const std::vector
 TEST(BotGame, PlaysDiesAndStartsAgainByItself) {
     TempDir dir;
     const fs::path data = finishedTutorial(dir);
-    const auto e = apptest::runGame({"--autoplay", "--play", "--seed", "4", "--seconds", "600", "--data-dir", data.string(),
+    const auto e = apptest::runGame({"--autoplay", "--play", "--seed", "7", "--seconds", "600", "--data-dir", data.string(),
                                      "--trace", (dir / "t.jsonl").string()},
                                     dir.path(), std::chrono::seconds(300));
     ASSERT_EQ(e.exitCode, 0) << e.output;
