@@ -74,3 +74,6 @@ function(canopy_web_executable target)
     "SHELL:--preload-file ${font}/DejaVuSans.ttf@${font}/DejaVuSans.ttf"
     "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@${font}/DejaVuSans-Bold.ttf")
 endfunction()
+
+# No tests in the web build; the precompiled headers made for them are never built here.
+add_library(GTest::gtest INTERFACE IMPORTED)

@@ -46,6 +46,7 @@
 #include "world/OrbitObject.h"
 #include "world/Sign.h"
 #include "world/Rotator.h"
+#include "world/BandLook.h"
 #include "world/Track.h"
 #include "world/TrackGenerator.h"
 #include "world/TrackObject.h"
@@ -106,6 +107,7 @@ void registerAllTypes() {
     ObjectID::staticType();
     Coin::staticType();
     Rotator::staticType();
+    BandLook::staticType();
     CoinLine::staticType();
     CoinCurve::staticType();
     DecorAnimation::staticType();

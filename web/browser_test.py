@@ -132,16 +132,26 @@ def main():
     # Every frame is 1/60 s of game time (the frame-time benchmark's stepping), so the run is the
     # same run as the native headless one; the page still draws every frame, at 540x960.
     args = f'--seed {a.seed} --autoplay --bench-frames {frames} --trace /dev/stdout --width 540 --height 960'
-    query = urllib.parse.urlencode([('args', args), ('shot', 'menu@0.6'), ('shot', f'run@{a.seconds * 0.6:.2f}')])
+    query = urllib.parse.urlencode([('args', args), ('shot', 'menu@0.6'), ('shot', f'run@{a.seconds * 0.6:.2f}'),
+                                    ('show-store', '1')])
     url = f'http://127.0.0.1:{port}/index.html?{query}'
     print(f'browser: {chromium} on {url}')
 
     failures = []
     start = time.monotonic()
+    ended = lambda t: t.startswith(('canopy-web: exit', 'canopy-web: abort', 'Uncaught'))
     with tempfile.TemporaryDirectory(prefix='canopy-web-profile-') as profile:
-        lines, finished = browser_run(chromium, url, profile, a.timeout,
-                                      lambda t: t.startswith(('canopy-web: exit', 'canopy-web: abort', 'Uncaught')))
-    wall = time.monotonic() - start
+        lines, finished = browser_run(chromium, url, profile, a.timeout, ended)
+        wall = time.monotonic() - start
+        # The page opened again in the same browser profile: the progress is still there.
+        again = urllib.parse.urlencode([('args', f'--seed {a.seed} --bench-frames 10 --width 540 --height 960'),
+                                        ('show-store', '1')])
+        reload_lines, _ = browser_run(chromium, f'http://127.0.0.1:{port}/index.html?{again}', profile, 120, ended)
+    # Touch, through the page's own touch events and SDL: a tap on PLAY, then a swipe to the left.
+    touch_query = urllib.parse.urlencode([('args', f'--seed {a.seed} --bench-frames 600 --trace /dev/stdout --width 540 --height 960'),
+                                          ('touch', 'tap:270,782@1.5'), ('touch', 'swipe:270,700:90,700@7')])
+    with tempfile.TemporaryDirectory(prefix='canopy-web-profile-') as profile:
+        touch_lines, _ = browser_run(chromium, f'http://127.0.0.1:{port}/index.html?{touch_query}', profile, 300, ended)
     server.shutdown()
     with open(os.path.join(out, 'console.txt'), 'w') as f:
         f.write('\n'.join(lines) + '\n')
@@ -165,7 +175,9 @@ def main():
                 events.append(json.loads(l))
             except ValueError:
                 pass
-    check(len(frames_seen) == frames, f'{len(frames_seen)} frame lines in the console ({frames} expected)')
+    # The benchmark's stepping counts the frames it draws; a frame that changes the scene draws none.
+    check(frames <= len(frames_seen) <= frames + 5,
+          f'{len(frames_seen)} frame lines in the console ({frames} drawn, and the frames that changed scene)')
     states = [e.get('name') for e in events if e.get('event') == 'state']
     check('OnGameRunning' in states, 'the run started (state OnGameRunning)')
     zs = []
@@ -179,6 +191,23 @@ def main():
     check(bool(zs) and max(zs) - zs[0] > 50, f'the runner ran ({(max(zs) - zs[0]) if zs else 0:.0f} units along the track)')
     touched = [e for e in events if e.get('event') in ('hit', 'pickup')]
     check(bool(touched), f'a hit or a pickup happened ({len(touched)} of them)')
+    saved = [l for l in lines if l.startswith('canopy-web: stored ')]
+    read_back = [l for l in reload_lines if l.startswith('canopy-web: stored ')]
+    check(bool(saved) and saved[-1] != 'canopy-web: stored (none)' and bool(read_back) and read_back[0] == saved[-1],
+          'the progress saved in the browser is read back when the page opens again' +
+          (f' ({saved[-1][len("canopy-web: stored "):][:120]})' if saved else ''))
+    touch_states, touch_lanes = [], []
+    for l in touch_lines:
+        try:
+            j = json.loads(l)
+        except ValueError:
+            continue
+        if j.get('event') == 'state':
+            touch_states.append(j.get('name'))
+        elif 'lane' in j and j.get('t', 0) >= 7:
+            touch_lanes.append(j['lane'])
+    check('OnGameRunning' in touch_states, 'a touch on PLAY started a run')
+    check(-1 in touch_lanes, 'a swipe to the left moved the runner to the left lane')
     for shot in ('menu', 'run'):
         path = os.path.join(out, shot + '.png')
         check(os.path.isfile(path) and os.path.getsize(path) > 10_000, f'screenshot {path}')
@@ -190,7 +219,7 @@ def main():
         with tempfile.TemporaryDirectory(prefix='canopy-web-native-') as tmp:
             trace = os.path.join(tmp, 'trace.jsonl')
             env = {**os.environ, 'SDL_AUDIODRIVER': 'dummy', 'XDG_RUNTIME_DIR': os.environ.get('XDG_RUNTIME_DIR', '/tmp')}
-            r = subprocess.run([a.native, '--headless', '--seed', str(a.seed), '--autoplay', '--frames', str(frames),
+            r = subprocess.run([a.native, '--headless', '--seed', str(a.seed), '--autoplay', '--frames', str(len(frames_seen)),
                                 '--width', '540', '--height', '960', '--data-dir', os.path.join(tmp, 'data'),
                                 '--trace', trace], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             native = []

@@ -559,6 +559,19 @@ def decor():
         mesh("leaves top", "sphere", (0.8, 1.8, 0.3), (2.0, 1.6, 2.0), "#5fb044")]})
     write_template("decor", {"name": "Rock", "children": [
         mesh("stone", "sphere", (0, 0.6, 0), (2.6, 1.6, 2.2), "#8c867c")]})
+    write_template("decor", {"name": "DarkFern", "children": [
+        mesh("fronds", "cone", (0, 1.4, 0), (3.2, 2.8, 3.2), "#24582a"),
+        mesh("fronds top", "cone", (0.5, 2.6, 0.2), (2.0, 2.0, 2.0), "#2e6a30")]})
+    # Ruins of an old temple by the road: broken columns and fallen blocks, mossy stone.
+    write_template("decor", {"name": "RuinColumn", "children": [
+        mesh("base", "box", (0, 0.4, 0), (2.6, 0.8, 2.6), "#8a8272"),
+        mesh("shaft", "cylinder", (0, 3.6, 0), (1.8, 5.6, 1.8), "#b0a48a"),
+        mesh("break", "cone", (0, 6.8, 0), (1.8, 0.9, 1.8), "#9c9078", rot=(0, 0, 12)),
+        mesh("moss", "cylinder", (0, 1.4, 0), (1.9, 1.0, 1.9), "#5a7a3a")]})
+    write_template("decor", {"name": "RuinBlock", "children": [
+        mesh("block", "box", (0, 0.9, 0), (3.6, 1.8, 2.4), "#a39880", rot=(0, 15, 4)),
+        mesh("block top", "box", (0.8, 2.2, 0.2), (2.0, 1.0, 1.6), "#8e846e", rot=(0, -20, 8)),
+        mesh("moss", "box", (0, 1.85, 0), (3.3, 0.15, 2.2), "#5a7a3a", rot=(0, 15, 4))]})
     write_template("decor", sign_board())
 
 
@@ -629,16 +642,28 @@ def flock(piece_name, name, pos, radius, birds=3):
 
 
 JUNGLE_KINDS = ["PalmTree", "PalmTree", "BroadTree", "Bush", "Rock", "PalmTree", "Bush"]
+# Farther out the verges change with the light (the BandLook of the Main scene): the deep jungle of
+# broad trees from 2,000, the ruins among them from 5,000.
+DEEP_KINDS = ["BroadTree", "BroadTree", "PalmTree", "Bush", "Bush", "DarkFern", "BroadTree"]
+RUIN_KINDS = ["RuinColumn", "BroadTree", "RuinBlock", "PalmTree", "RuinColumn", "Bush", "DarkFern"]
 
 
-def jungle(rng, zsize):
+def jungle_kinds(p):
+    if p["kind"] != "tracks" or p["everywhere"]:
+        return JUNGLE_KINDS
+    if p["maximum"] or p["start"] >= 5000:
+        return RUIN_KINDS
+    return DEEP_KINDS if p["start"] >= 2000 else JUNGLE_KINDS
+
+
+def jungle(rng, zsize, kinds=JUNGLE_KINDS):
     """Trees, bushes and rocks along both verges, every few units, never on the road."""
     kids = []
     for side in (-1, 1):
         z = rng.uniform(1, 6)
         i = 0
         while z < zsize:
-            kind = rng.choice(JUNGLE_KINDS)
+            kind = rng.choice(kinds)
             x = side * rng.uniform(13.5, 30.0)
             s = rng.uniform(0.8, 1.3)
             kids.append({"instance": kind, "name": "%s %d" % (kind.lower(), len(kids)),
@@ -772,7 +797,7 @@ def build_piece(p):
                  "position": vec(0, 0, p["zsize"] * (i + 0.5) / beds),
                  "scale": vec(1, 1, p["zsize"] if beds == 1 else p["zsize"] / beds)}
                 for i in range(beds)]
-    children += [jungle(rng, p["zsize"])] + p["extra"]
+    children += [jungle(rng, p["zsize"], jungle_kinds(p))] + p["extra"]
     if p["kind"] in ("tracks", "start", "tutorial"):
         children.append(piece_decor(p, random.Random("decor " + p["name"])))
     children.append({"name": "trackObjects", "children": w.placeholders})

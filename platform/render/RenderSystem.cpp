@@ -388,6 +388,11 @@ void RenderSystem::render() {
             reportedGlError_ = true;
             logLine("Renderer: GL error 0x", std::hex, e, " while drawing a frame (reported once)");
         }
+#ifdef __EMSCRIPTEN__
+        // In the page a GL query waits for the browser's GPU process to finish the frame so far,
+        // which would stop the next frame's work from overlapping its drawing: asked once.
+        reportedGlError_ = true;
+#endif
     }
 }
 

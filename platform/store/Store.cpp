@@ -369,21 +369,15 @@ Store::Lock Store::takeLock() {
     memoryOnly_ = true;
     dirty_ = false;
     if (why.empty()) {
-        notice("the saves in " + dir_.string() +
-               " are in use by another copy of the game; this one keeps its progress in memory only.");
+        logLine("Store: the saves in ", dir_.string(),
+                " are in use by another copy of the game; this one keeps its progress in memory only.");
         Notices::post("Your saves are in use by another copy of the game: this one keeps its progress in memory only.");
     } else {
-        notice("cannot lock " + lock.string() + " (" + why +
-               "); this copy of the game keeps its progress in memory only.");
+        logLine("Store: cannot lock ", lock.string(), " (", why,
+                "); this copy of the game keeps its progress in memory only.");
         Notices::post("Your saves cannot be locked: this copy of the game keeps its progress in memory only.");
     }
     return Lock::Refused;
-}
-
-void Store::notice(const std::string& text) {
-    logLine("Store: ", text);
-    notices_.push_back(text);
-    if (noticeListener_) noticeListener_(text);
 }
 
 void Store::releaseLock() {
@@ -431,7 +425,6 @@ bool Store::open(const fs::path& dataDir) {
     pendingSetAside_.clear();
     writeFailing_ = false;
     memoryOnly_ = false;
-    notices_.clear();
     dir_ = dataDir;
     file_ = dataDir / kFileName;
 
@@ -606,8 +599,6 @@ bool Store::writeFile(std::string& error) {
 
 void Store::clearForTest() {
     releaseLock();
-    notices_.clear();
-    noticeListener_ = nullptr;
     memoryOnly_ = false;
     extras_.reset();
     values_.clear();

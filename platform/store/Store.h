@@ -18,7 +18,8 @@
 //   the values, says in one line that the saves are in use, and keeps its own progress in memory
 //   only (never writing anything there); so does a copy that cannot lock store.lock at all (it is
 //   a folder, a link, or a file it may not even read). A folder that cannot take a lock file yet
-//   (missing, read-only) is tried again at each commit. Those lines are also in notices().
+//   (missing, read-only) is tried again at each commit. Those lines are also posted as notices for
+//   the window (platform/base/Notices.h).
 // - Temp files are created new (O_EXCL), never through a link planted at their name.
 // - A file whose bytes are damaged is reported in the log, renamed aside
 //   ("store.json.damaged-YYYYMMDD-HHMMSS", never deleted or overwritten) and replaced by the
@@ -101,12 +102,6 @@ public:
     static bool parseText(std::string_view text, Values& values, nlohmann::json& extras, std::string& error,
                           std::string* warning = nullptr);
 
-    // What the player should be told about the saves (the log has it too): another copy holds them,
-    // or the lock cannot be had, so progress stays in memory. Each is one sentence, without "Store:".
-    using NoticeListener = std::function<void(const std::string& text)>;
-    const std::vector<std::string>& notices() const { return notices_; }
-    // Called with every notice from then on (the ones already given are in notices()).
-    void setNoticeListener(NoticeListener listener) { noticeListener_ = std::move(listener); }
 
     bool isOpen() const { return !file_.empty(); }
     // The store file; empty while not opened.
@@ -124,7 +119,6 @@ private:
     bool writeFile(std::string& error);
     void noteWriteFailure(const std::string& error);
     Lock takeLock();
-    void notice(const std::string& text);
     void releaseLock();
     void removeLeftoverTemps();
 
@@ -142,8 +136,6 @@ private:
     std::chrono::steady_clock::time_point lastFailure_{};
     WriteListener listener_;
     std::string lockProblem_;
-    std::vector<std::string> notices_;
-    NoticeListener noticeListener_;
 };
 
 } // namespace canopy

@@ -6,7 +6,7 @@
 
 #include "platform/core/WorldOrigin.h"
 #include "platform/tween/Tweener.h"
-#include "tests/platform/physics/PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace canopy::test {
 namespace {

@@ -1,7 +1,7 @@
 // The physics step, the mover, ray queries and pooled objects coming and going must not allocate
 // once a run is under way.
 #include "AllocCounting.h"
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 #include "platform/physics/Physics.h"
 
 namespace canopy::test {

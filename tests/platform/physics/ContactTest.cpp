@@ -1,7 +1,7 @@
 // Contacts measured against the geometry: deep containment and grazing, shape by shape.
 #include <cmath>
 
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace canopy::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 namespace canopy::test {
 namespace {

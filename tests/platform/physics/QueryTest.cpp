@@ -1,4 +1,4 @@
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 
 #include <glm/gtc/quaternion.hpp>
 

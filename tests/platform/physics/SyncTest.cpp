@@ -1,6 +1,6 @@
 // The collision world follows only what changed; these are the ways a collider can change without
 // being the object that moved.
-#include "PhysicsFixture.h"
+#include "tests/support/PhysicsFixture.h"
 #include "platform/physics/Physics.h"
 
 namespace canopy::test {

@@ -1,6 +1,7 @@
 #include "platform/store/Store.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/Notices.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -523,18 +524,18 @@ TEST_F(StoreTest, ALockThatCannotBeHadKeepsTheProgressInMemory) {
         const std::string before = readText(file());
         lines.clear();
 
+        canopy::Notices::clear();
         Store s;
-        std::vector<std::string> told;
-        s.setNoticeListener([&](const std::string& t) { told.push_back(t); });
         EXPECT_TRUE(s.open(dir));
         EXPECT_TRUE(s.memoryOnly());
         EXPECT_EQ(s.getInt("coins", -1), 2);
         const std::string says = "cannot lock " + (dir / "store.lock").string() + " (it is a " + kind +
                                  "); this copy of the game keeps its progress in memory only.";
         EXPECT_EQ(linesContaining(says), 1u) << ::testing::PrintToString(lines);
-        ASSERT_EQ(s.notices().size(), 1u);
-        EXPECT_EQ(s.notices()[0], says);
-        EXPECT_EQ(told, s.notices());
+        std::string shown;
+        ASSERT_TRUE(canopy::Notices::next(shown));
+        EXPECT_EQ(shown, "Your saves cannot be locked: this copy of the game keeps its progress in memory only.");
+        EXPECT_FALSE(canopy::Notices::next(shown));
         s.setInt("coins", 80);
         EXPECT_FALSE(s.dirty());
         EXPECT_FALSE(s.commit());
