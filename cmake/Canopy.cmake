@@ -76,10 +76,10 @@ function(canopy_test name)
 endfunction()
 
 # Precompiled headers: the standard library, JSON and GLM headers (and GoogleTest for the tests)
-# that nearly every file includes are parsed once per build instead of once per file, which roughly
-# halves a clean build. Off by default under a compiler launcher (ccache caches whole compilations,
+# that nearly every file includes are parsed once per library or test instead of once per file,
+# which takes about a fifth off a clean build (docs/performance.md). Off by default under a compiler launcher (ccache caches whole compilations,
 # and does not cache those that use a precompiled header without settings of its own).
-if(CMAKE_CXX_COMPILER_LAUNCHER OR EMSCRIPTEN)
+if(CMAKE_CXX_COMPILER_LAUNCHER)
   set(canopy_pch_default OFF)
 else()
   set(canopy_pch_default ON)
