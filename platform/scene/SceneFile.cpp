@@ -202,7 +202,11 @@ void readOverride(const json& e, GameObject* root, const std::string& templateNa
         return true;
     };
     std::string path, typeName, fieldName;
-    const bool ok = text("path", path, false) & text("component", typeName, true) & text("field", fieldName, true);
+    // Each of the three is read (and its error said) even when one before it failed.
+    const bool pathOk = text("path", path, false);
+    const bool typeOk = text("component", typeName, true);
+    const bool fieldOk = text("field", fieldName, true);
+    const bool ok = pathOk && typeOk && fieldOk;
     if (!ok) return;
     if (!e.contains("value")) {
         ctx.error("expected \"value\"");

@@ -178,7 +178,9 @@ TEST(DamagedContent, TheCheckAndTheGameRefuseEachDamageWithoutHangingOrFillingTh
                              tmp.path(), std::chrono::seconds(120));
         EXPECT_FALSE(game.timedOut);
         EXPECT_EQ(game.exitCode, d.gameExit) << game.output.substr(0, 2000);
-        if (d.gameSays) EXPECT_NE(game.output.find(d.says), std::string::npos) << game.output.substr(0, 2000);
+        if (d.gameSays) {
+            EXPECT_NE(game.output.find(d.says), std::string::npos) << game.output.substr(0, 2000);
+        }
         EXPECT_LT(game.seconds, d.seconds);
         EXPECT_LT(game.peakMegabytes, d.megabytes);
     }

@@ -57,7 +57,9 @@ TEST(ContactRules, WhatAContactLeadsTo) {
         EXPECT_EQ(out.fixLane, k.fixLane) << k.what;
         EXPECT_EQ(out.pushLane, k.pushLane) << k.what;
         EXPECT_EQ(out.stumbles, k.stumbles) << k.what;
-        if (k.stumbles) EXPECT_EQ(int(out.where), int(k.where)) << k.what << ": " << stumbleText(out.where);
+        if (k.stumbles) {
+            EXPECT_EQ(int(out.where), int(k.where)) << k.what << ": " << stumbleText(out.where);
+        }
     }
 }
 

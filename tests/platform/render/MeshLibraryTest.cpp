@@ -159,8 +159,12 @@ TEST(MeshLibrary, BakedOcclusionDarkensFeetAndUndersides) {
     const MeshData& disc = MeshLibrary::get(MeshKind::Disc);
     for (const MeshVertex& v : disc.vertices) {
         const float r = glm::length(v.position);
-        if (r < 1e-6f) EXPECT_EQ(v.opacity, 1.f);
-        if (r > 0.49f) EXPECT_EQ(v.opacity, 0.f);
+        if (r < 1e-6f) {
+            EXPECT_EQ(v.opacity, 1.f);
+        }
+        if (r > 0.49f) {
+            EXPECT_EQ(v.opacity, 0.f);
+        }
     }
 }
 
