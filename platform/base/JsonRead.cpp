@@ -40,20 +40,8 @@ void setPosition(std::string_view text, size_t offset, JsonReadError& error) {
 // Only to find where the library stopped after it threw without a position (a number out of
 // range is reported through the parser's error hook with the character count, but the exception
 // it then throws does not carry it).
-struct PositionFinder final : json::json_sax_t {
+struct PositionFinder final : JsonSaxAcceptAll {
     size_t position = std::string::npos;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
     // pos counts the characters read, up to the end of the token; the message points at its start.
     bool parse_error(std::size_t pos, const std::string& token, const nlohmann::detail::exception&) override {
         position = pos >= token.size() ? pos - token.size() : 0;

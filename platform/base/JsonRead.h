@@ -25,6 +25,24 @@ struct JsonReadError {
     std::string what;  // without the library's "[json.exception...]" prefix and position
 };
 
+// A pass over JSON text that takes every event as it comes: a reader that looks for one thing
+// derives from it and overrides only the events it needs.
+struct JsonSaxAcceptAll : nlohmann::json::json_sax_t {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
 // Parses `text` into `out`. On failure leaves `out` null and says why in `error`.
 bool readJson(std::string_view text, nlohmann::json& out, JsonReadError& error, int maxDepth = kMaxJsonDepth);
 

@@ -155,16 +155,9 @@ ReadResult readWhole(const fs::path& file, std::string& out, std::string& error)
 
 namespace {
 // The first key that an object of the document holds twice (the JSON library keeps the last).
-struct DuplicateKeys final : json::json_sax_t {
+struct DuplicateKeys final : JsonSaxAcceptAll {
     std::vector<std::set<std::string, std::less<>>> open;
     std::string found;
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
     bool start_object(std::size_t) override {
         open.emplace_back();
         return true;
@@ -177,9 +170,6 @@ struct DuplicateKeys final : json::json_sax_t {
         open.pop_back();
         return true;
     }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 };
 } // namespace
 
