@@ -116,14 +116,20 @@ void keepRasterizerMemory() {
 
 // Ground-like meshes (the plane, the long strip-cut boxes of the track) go after everything else:
 // what stands on them hides parts of them, and drawn later those parts fail the depth test
-// instead of being shaded and then covered.
+// instead of being shaded and then covered. A kind's lighter forms come right after it, so that
+// see-through things keep the order of their kinds whatever form they are drawn in.
 const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank() {
     static const auto rank = [] {
         std::array<int, kDrawMeshes> r{};
         int next = 0;
-        for (int m = 0; m < kDrawMeshes; ++m)
-            if (m != kLongBox && m != int(MeshKind::Plane)) r[size_t(m)] = next++;
-        r[size_t(MeshKind::Plane)] = next++;
+        auto kind = [&](int k) {
+            r[size_t(k)] = next++;
+            r[size_t(kLowDetail + k)] = next++;
+            r[size_t(kFarDetail + k)] = next++;
+        };
+        for (int k = 0; k < kMeshKindCount; ++k)
+            if (k != int(MeshKind::Plane)) kind(k);
+        kind(int(MeshKind::Plane));
         r[size_t(kLongBox)] = next++;
         return r;
     }();
@@ -453,6 +459,18 @@ void RenderSystem::drawWorld(const Camera& camera) {
     const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
     const float pixelsPerUnit =
         0.5f * float(drawableHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
+    // Round meshes far along the view, or small on screen, are drawn in their lighter forms: the
+    // same shape and size in the few pixels they cover. `radius` is the generous bounding radius
+    // (3.5 times a ball's own radius, 1.7 times a capsule's half height).
+    // See-through ones go by distance only: a mesh is a bucket, and a bucket is sorted far to near
+    // only within itself.
+    auto roundDetail = [&](MeshKind kind, float depth, float radius, bool blended) -> uint32_t {
+        const float near = std::max(depth - radius, 0.f);
+        const float pixels = blended ? 1e9f : radius * pixelsPerUnit / std::max(depth, 1e-3f);
+        if (near > kFarDetailDepth || pixels < kFarDetailPixels) return kFarDetail + uint32_t(kind);
+        if (near > kLowDetailDepth || pixels < kLowDetailPixels) return kLowDetail + uint32_t(kind);
+        return uint32_t(kind);
+    };
     const int quality = GraphicsQuality::level();
     const bool shadows = drawsShadows();
     const float shadowReach = kShadowReach[quality];
@@ -506,9 +524,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
         if (side - radius * sideSlack > far * halfWidth + turn * far * far) continue;
         // Far into the fog, what would cover a pixel or two is not worth its triangles.
         if (depth > fogFrom && radius * pixelsPerUnit < kTinyPixels * depth) continue;
-        if (!longBox && depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
-            mesh = (depth - radius > kFarDetailDepth ? kFarDetail : kLowDetail) + uint32_t(*kind);
         const bool blended = c.a < 1.f;
+        if (!longBox && MeshLibrary::hasLowDetail(*kind)) mesh = roundDetail(*kind, depth, radius, blended);
         const uint32_t bucket = uint32_t(drawRank()[mesh]) + (blended ? kDrawMeshes : 0);
         // Non-negative floats order as their bits do.
         uint32_t depthKey = 0;
@@ -519,11 +536,14 @@ void RenderSystem::drawWorld(const Camera& camera) {
         staged_.push_back({model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}});
         ++counts[bucket];
     }
-    // Effect particles: few, short-lived and always see-through.
+    // Effect particles: few, short-lived and always see-through. Round ones are small on screen but
+    // can be many (the death burst's 70 balls were 20,000 triangles): all of a kind in its lighter
+    // form, so they stay in one bucket, sorted far to near.
     ParticleSystem::get().forEachLive(Time::timeAsDouble(), [&](const glm::mat4& model, const Color& c, MeshKind kind, bool glow) {
-        const uint32_t bucket = uint32_t(drawRank()[uint32_t(kind)]) + kDrawMeshes;
-        uint32_t depthKey = 0;
         const float d = std::max(glm::dot(glm::vec3(model[3]) - eyePos, forward), 0.f);
+        const uint32_t mesh = MeshLibrary::hasLowDetail(kind) ? kLowDetail + uint32_t(kind) : uint32_t(kind);
+        const uint32_t bucket = uint32_t(drawRank()[mesh]) + kDrawMeshes;
+        uint32_t depthKey = 0;
         std::memcpy(&depthKey, &d, sizeof depthKey);
         order_.push_back((uint64_t(bucket) << 58) | (uint64_t(~depthKey) << 26) | uint64_t(staged_.size()));
         staged_.push_back({model, {c.r, c.g, c.b, c.a}, {glow ? 1.f : 0.f, 0.f, 0.f, 0.f}});
