@@ -28,6 +28,7 @@
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
 #include "runner/TouchController.h"
+#include "world/BandLook.h"
 #include "world/CharacterObstacle.h"
 #include "world/MovingCoin.h"
 #include "world/MovingObstacle.h"
@@ -133,6 +134,7 @@ void GameGlobals::connectPeers(bool on) {
     if (powerupController) powerupController->connect(runner, on ? trackGenerator : nullptr, on ? achievements : nullptr, run);
     if (audioController) audioController->connect(run);
     if (cameraController) cameraController->connect(runner);
+    if (auto* look = getComponent<BandLook>()) look->connect(on ? trackGenerator : nullptr);
     connectWorldLinks(runner, on ? achievements : nullptr);
 }
 
