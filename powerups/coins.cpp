@@ -23,6 +23,7 @@ CANOPY_REGISTER(coins, Component) {
 
 void coins::awake() {
     instance = this;
+    player_ = gameObject()->scene() ? gameObject()->scene()->find("Player") : nullptr;
     if (!coinss) return;
     GameObject* parent = parentcoins ? parentcoins : gameObject();
     pool_.reserve(kRows * kPerRow);
@@ -47,7 +48,7 @@ float coins::rowX(float draw, float previousX) {
 void coins::coi() {
     if (pool_.empty()) return;
     GameObject* parent = parentcoins ? parentcoins : gameObject();
-    const GameObject* player = gameObject()->scene() ? gameObject()->scene()->find("Player") : nullptr;
+    const GameObject* player = player_;
     // A collected sky coin goes to the track's parking place as any coin does: the generator the
     // power-up manager was handed takes it.
     const PowerupController* pc = PowerupController::instance;
