@@ -1,6 +1,7 @@
 #include "autoplay/Planner.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <optional>
@@ -194,6 +195,92 @@ struct Sim {
     }
 };
 
+// A runner at rest (on the ground, upright, no lane change under way, no move still to come) stays
+// where it is across and up, so each of its steps depends only on its x and y and on the step's z and
+// time, which are the same for every pair (AlongZ). The steps of a runner at rest at one place are
+// followed once and shared by every pair that comes to rest there, whenever it does: for each step k
+// followed, the first step from k on that touches, the clock after it, and the things picked from k
+// up to it (that one included). Pick-ups are counted by the set, so the ones a pair took before it
+// came to rest are not counted again.
+struct RestSteps {
+    static constexpr int kMaxPlaces = 8;
+    struct Place {
+        std::uint32_t x, y; // the bits of the runner's x and y
+        std::bitset<AlongZ::kMaxSteps> known;
+        std::array<Things, AlongZ::kMaxSteps> picks;
+        std::array<std::uint8_t, AlongZ::kMaxSteps> touchAt; // the step count: none
+        std::array<float, AlongZ::kMaxSteps> tAt;            // the clock after step touchAt
+    };
+    Things coins; // the coins of the world (the other pick-ups count three)
+    std::array<Place, kMaxPlaces> places;
+    int count = 0;
+
+    void reset(const PlanWorld& world) {
+        count = 0;
+        coins.reset();
+        for (int i = 0; i < world.count; ++i)
+            if (world.things[std::size_t(i)].kind == SeenThing::Kind::Coin) coins.set(std::size_t(i));
+    }
+
+    static bool atRest(const Sim& sim) {
+        return !sim.pressed && !sim.tweening && sim.grounded && !sim.rolling && sim.k < sim.alongZ.steps;
+    }
+
+    // The rest of the run of a pair at rest: its clock at the first touch (the horizon: none) and what
+    // it picks until then. False when there is no room to keep the place.
+    bool finish(Sim& sim, float horizon, float& untouched) {
+        const std::uint32_t x = std::bit_cast<std::uint32_t>(sim.x), y = std::bit_cast<std::uint32_t>(sim.y);
+        Place* p = nullptr;
+        for (int i = 0; i < count && !p; ++i)
+            if (places[std::size_t(i)].x == x && places[std::size_t(i)].y == y) p = &places[std::size_t(i)];
+        if (!p) {
+            if (count == kMaxPlaces) return false;
+            p = &places[std::size_t(count++)];
+            p->x = x;
+            p->y = y;
+            p->known.reset();
+        }
+        const int steps = sim.alongZ.steps;
+        const int k0 = sim.k;
+        const Things before = sim.picked;
+        const int takenBefore = sim.taken;
+        if (!p->known.test(std::size_t(k0))) {
+            // Followed on from here until a touch, the horizon or a step already known; then each
+            // step's answer from the one after it, back to here.
+            int k = k0;
+            for (; k < steps && !p->known.test(std::size_t(k)); ++k) {
+                const std::size_t i = std::size_t(k);
+                sim.picked.reset();
+                const bool clear = sim.advance();
+                p->picks[i] = sim.picked;
+                p->known.set(i);
+                if (!clear) {
+                    p->touchAt[i] = std::uint8_t(k);
+                    p->tAt[i] = sim.t;
+                    ++k;
+                    break;
+                }
+                p->touchAt[i] = std::uint8_t(steps);
+                p->tAt[i] = horizon;
+            }
+            for (int j = k - 1; j >= k0; --j) {
+                const std::size_t i = std::size_t(j);
+                if (p->touchAt[i] == std::uint8_t(j) || j + 1 >= steps) continue;
+                p->picks[i] |= p->picks[i + 1];
+                p->touchAt[i] = p->touchAt[i + 1];
+                p->tAt[i] = p->tAt[i + 1];
+            }
+        }
+        const std::size_t i0 = std::size_t(k0);
+        const Things fresh = p->picks[i0] & ~before;
+        const int freshCoins = int((fresh & coins).count());
+        sim.picked = before | p->picks[i0];
+        sim.taken = takenBefore + freshCoins + 3 * (int(fresh.count()) - freshCoins);
+        untouched = p->touchAt[i0] < steps ? p->tAt[i0] : horizon;
+        return true;
+    }
+};
+
 struct Tried {
     BotMove first, second;
     float secondAt;
@@ -217,7 +304,7 @@ constexpr float kLater[] = {0.2f, 0.45f, 0.8f};
 // second move m at kLater[j]). A pair runs exactly as the first move alone until its second move:
 // that one run is kept at each of those moments and each pair goes on from its copy.
 void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, const AlongZ& alongZ,
-               const Things& touching, BotMove first, Tried* out) {
+               const Things& touching, BotMove first, RestSteps& rest, Tried* out) {
     Sim sim(r, s, w, alongZ, touching);
     std::array<std::optional<Sim>, 3> at;
     bool firstDone = false;
@@ -229,6 +316,7 @@ void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s,
         }
         for (std::size_t j = 0; j < at.size(); ++j)
             if (!at[j] && sim.t >= s.lag + kLater[j] - 1e-6f) at[j].emplace(sim);
+        if (firstDone && at.back() && RestSteps::atRest(sim) && rest.finish(sim, s.horizon, untouched)) break;
         if (!sim.advance()) {
             untouched = sim.t;
             break;
@@ -246,6 +334,7 @@ void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s,
             pair.act(kMoves[k]);
             float pairUntouched = s.horizon;
             do {
+                if (RestSteps::atRest(pair) && rest.finish(pair, s.horizon, pairUntouched)) break;
                 if (!pair.advance()) {
                     pairUntouched = pair.t;
                     break;
@@ -262,7 +351,9 @@ PlanResult planMove(const RunnerNow& r, const PlanWorld& w, const PlannerSetting
     const AlongZ alongZ(r, w, s, touching.any());
     std::array<Tried, 5 * 13> tried{};
     const int n = int(tried.size());
-    for (int f = 0; f < 5; ++f) followAll(r, w, s, alongZ, touching, kMoves[f], &tried[std::size_t(13 * f)]);
+    thread_local RestSteps rest; // large, and filled anew for each plan as it is needed
+    rest.reset(w);
+    for (int f = 0; f < 5; ++f) followAll(r, w, s, alongZ, touching, kMoves[f], rest, &tried[std::size_t(13 * f)]);
     float best = -1e30f;
     for (int i = 0; i < n; ++i) best = std::max(best, tried[std::size_t(i)].score);
     // The best first moves (a move counted once however many second moves tie with it).
