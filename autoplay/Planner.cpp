@@ -40,22 +40,77 @@ struct AlongZ {
     AlongZ(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, bool held) {
         if (held || !(s.step > 0.f) || !(s.horizon / s.step < float(kMaxSteps - 2))) return;
         const float r0 = s.radius + s.margin;
+        // The runner's z range at each step, and the clock: the same sums, in the same order, as each
+        // pair's steps (Sim::advance).
+        std::array<float, kMaxSteps> lo, hi, time;
         float t = 0.f, z = 0.f;
-        std::size_t n = 0;
-        start[0] = 0;
-        // The same sums, in the same order, as each pair's steps (Sim::advance).
-        for (int k = 0; t < s.horizon; ++k) {
+        int n = 0;
+        for (; t < s.horizon; ++n) {
             const float z0 = z;
             t += s.step;
             z += r.speed * s.step;
-            const float lo = z0 - r0, hi = z + r0;
-            for (int i = 0; i < w.count; ++i) {
-                const SeenThing& o = w.things[std::size_t(i)];
-                const float dz = o.vz * t;
-                if (!(lo >= o.max.z + dz || hi <= o.min.z + dz)) at[n++] = std::uint8_t(i);
+            lo[std::size_t(n)] = z0 - r0;
+            hi[std::size_t(n)] = z + r0;
+            time[std::size_t(n)] = t;
+        }
+        steps = n;
+        // A thing that stands still meets the runner's range from the first step whose top end is past
+        // its near end until the first step whose bottom end reaches its far end: with the runner going
+        // forward both ends only grow, so those steps are found by halving. A moving thing (or anything
+        // not a number) is tested step by step.
+        const bool forward = r.speed >= 0.f && r.speed * s.step >= 0.f;
+        std::array<std::uint8_t, PlanWorld::kCapacity> from{}, until{};
+        std::array<std::bitset<kMaxSteps>, PlanWorld::kCapacity> moving;
+        std::array<int, kMaxSteps + 1> count{}; // each step's change in how many things meet the runner
+        const auto meets = [&](const SeenThing& o, int k) {
+            const float dz = o.vz * time[std::size_t(k)];
+            return !(lo[std::size_t(k)] >= o.max.z + dz || hi[std::size_t(k)] <= o.min.z + dz);
+        };
+        std::bitset<PlanWorld::kCapacity> stepwise;
+        for (int i = 0; i < w.count; ++i) {
+            const SeenThing& o = w.things[std::size_t(i)];
+            if (forward && o.vz == 0.f && !std::isnan(o.min.z) && !std::isnan(o.max.z)) {
+                const int a = int(std::partition_point(hi.begin(), hi.begin() + n, [&](float h) { return h <= o.min.z; }) -
+                                  hi.begin());
+                const int b = int(std::partition_point(lo.begin(), lo.begin() + n, [&](float l) { return l < o.max.z; }) -
+                                  lo.begin());
+                from[std::size_t(i)] = std::uint8_t(a);
+                until[std::size_t(i)] = std::uint8_t(std::max(a, b));
+                if (a < b) {
+                    ++count[std::size_t(a)];
+                    --count[std::size_t(b)];
+                }
+            } else {
+                stepwise.set(std::size_t(i));
+                std::bitset<kMaxSteps>& m = moving[std::size_t(i)];
+                m.reset();
+                for (int k = 0; k < n; ++k)
+                    if (meets(o, k)) {
+                        m.set(std::size_t(k));
+                        ++count[std::size_t(k)];
+                        --count[std::size_t(k + 1)];
+                    }
             }
-            start[std::size_t(k + 1)] = std::uint16_t(n);
-            steps = k + 1;
+        }
+        // Each step's share of the table, then the things in the world's order.
+        std::array<std::uint16_t, kMaxSteps> next;
+        int running = 0, total = 0;
+        for (int k = 0; k < n; ++k) {
+            running += count[std::size_t(k)];
+            start[std::size_t(k)] = std::uint16_t(total);
+            next[std::size_t(k)] = std::uint16_t(total);
+            total += running;
+        }
+        start[std::size_t(n)] = std::uint16_t(total);
+        for (int i = 0; i < w.count; ++i) {
+            if (stepwise.test(std::size_t(i))) {
+                const std::bitset<kMaxSteps>& m = moving[std::size_t(i)];
+                for (int k = 0; k < n; ++k)
+                    if (m.test(std::size_t(k))) at[next[std::size_t(k)]++] = std::uint8_t(i);
+            } else {
+                for (int k = from[std::size_t(i)]; k < until[std::size_t(i)]; ++k)
+                    at[next[std::size_t(k)]++] = std::uint8_t(i);
+            }
         }
     }
 };
