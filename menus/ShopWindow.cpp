@@ -29,7 +29,7 @@ CANOPY_REGISTER(ShopWindow, Component) {
 }
 
 namespace {
-void playUi(const char* id) {
+void playShopUi(const char* id) {
     if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
         audio->playSound(id, false);
 }
@@ -103,7 +103,7 @@ void ShopWindow::buyCharacter(int characterID) {
     // The banked coins are the store's: the score keeper reloads its totals from there at every reset.
     if (item->characterPrice > Store::get().getInt(kTotalCoinsKey, 0)) {
         ask(DialogType::OkOnly, "No enough coins to buy this character", nullptr);
-        playUi("UIError");
+        playShopUi("UIError");
         return;
     }
     ask(DialogType::YesNo, "Are you sure you want to buy this character ?",
@@ -123,7 +123,7 @@ void ShopWindow::buyCharacterDialogResult(DialogResult result) {
     }
     refreshScoreWindowCoins();
     if (RunControl* run = RunControl::current()) run->resetScore();
-    playUi("PowerupLetterStep");
+    playShopUi("PowerupLetterStep");
     item->unlocked = true;
     refreshAllCharacterButtonStates();
     traceShop("buy", item->characterID);
@@ -142,7 +142,7 @@ void ShopWindow::selectharacterDialogResult(DialogResult result) {
     ShopWindowCharacterItem* item = selectedCharacter;
     Store::get().setInt(kSelectedKey, item->characterID);
     item->playAnimation(item->storeSelectedAnimation);
-    playUi("UICharacterUnlock");
+    playShopUi("UICharacterUnlock");
     refreshAllCharacterButtonStates();
     if (Controller* runner = Controller::instance) runner->setCharacter(item->getPlayerClone());
     traceShop("select", item->characterID);

@@ -43,7 +43,7 @@ const std::string& stateName() {
     return run ? run->gameStateName() : none;
 }
 
-bool inPlay() {
+bool vacuumInPlay() {
     RunControl* run = RunControl::current();
     return run && run->isInGamePlay();
 }
@@ -164,7 +164,7 @@ void PowerupController::onCoinEnter(Collider* collider) {
     if (!collider) return;
     GameObject* coinObject = collider->gameObject()->parent();
     Coin* coin = coinObject ? coinObject->getComponent<Coin>() : nullptr;
-    if (!coin || !inPlay() || !player) return;
+    if (!coin || !vacuumInPlay() || !player) return;
     const bool runnerUp = player->transform().position().y >= kSkyLevel;
     const bool coinUp = coinObject->transform().position().y >= kSkyLevel;
     if (runnerUp != coinUp) return;
