@@ -47,6 +47,8 @@ constexpr float kShadowTopBelow = 14.f;
 // pixels are left out: the sphere is generous (a unit box's is 3.5 times its half size), so what is
 // left out is under a pixel across and nearly the fog's colour.
 constexpr float kTinyPixels = 2.5f;
+// The font atlas's deepest mip level: deeper ones would bleed between glyphs.
+constexpr int kAtlasLevels = 2;
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -338,12 +340,21 @@ bool RenderSystem::setUp() {
     gl::GenTextures(1, &atlasTexture_);
     gl::BindTexture(GL_TEXTURE_2D, atlasTexture_);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                   font_.pixels().data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    {
+        // Levels 0 to 2 (the deepest that keeps glyphs apart), each made from the one above it.
+        int w = font_.width(), h = font_.height();
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+        std::vector<uint8_t> level;
+        for (int l = 1; l <= kAtlasLevels; ++l) {
+            level = FontAtlas::halved(l == 1 ? font_.pixels() : level, w, h);
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+            gl::TexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        }
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2); // deeper levels would bleed between glyphs
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels); // deeper ones would bleed between glyphs
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
