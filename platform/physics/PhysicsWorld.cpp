@@ -13,7 +13,9 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleBox.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace canopy {
 
@@ -398,6 +400,18 @@ void PhysicsWorld::syncTransforms() {
 
 // ---- the step ----
 
+namespace {
+// Whether the collider's fields still give the shape last taken. Boxes and balls, most of the
+// colliders (coins, track objects), are read without a virtual call.
+bool sameShape(const Collider& c, const Collider::LocalShape& last) {
+    switch (c.shape()) {
+    case Collider::Shape::Box: return static_cast<const BoxCollider&>(c).BoxCollider::localShape() == last;
+    case Collider::Shape::Sphere: return static_cast<const SphereCollider&>(c).SphereCollider::localShape() == last;
+    default: return c.localShape() == last;
+    }
+}
+} // namespace
+
 void PhysicsWorld::physicsStep(float) {
     ++step_;
     checkBodies();
@@ -406,7 +420,7 @@ void PhysicsWorld::physicsStep(float) {
     for (size_t i = 0; i < colliders_.size(); ++i) {
         Collider* c = colliders_[i];
         const ColliderBody& b = Access::body(*c);
-        if ((c->isTrigger && !b.solidOnly) != b.trigger || !(c->localShape() == b.local)) syncCollider(c);
+        if ((c->isTrigger && !b.solidOnly) != b.trigger || !sameShape(*c, b.local)) syncCollider(c);
     }
     btCollisionWorld& world = impl_->world;
     world.computeOverlappingPairs();
