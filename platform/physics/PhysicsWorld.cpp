@@ -416,8 +416,12 @@ void PhysicsWorld::physicsStep(float) {
     ++step_;
     checkBodies();
     syncTransforms();
-    // The fields of every collider.
-    for (size_t i = 0; i < colliders_.size(); ++i) {
+    // The fields of every collider. Colliders and their bodies lie all over the heap: the ones a few
+    // places ahead are fetched while this one is read.
+    const size_t count = colliders_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) __builtin_prefetch(colliders_[i + 8]);
+        if (i + 4 < count) __builtin_prefetch(&Access::body(*colliders_[i + 4]));
         Collider* c = colliders_[i];
         const ColliderBody& b = Access::body(*c);
         if ((c->isTrigger && !b.solidOnly) != b.trigger || !sameShape(*c, b.local)) syncCollider(c);
