@@ -75,6 +75,16 @@ function(canopy_test name)
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
+# Unity builds: every library, test program and benchmark is compiled as one translation unit of
+# all its files, so the headers and the templates (JSON, GLM, the standard library, GoogleTest) that
+# its files share are parsed, instantiated and optimized once per target instead of once per file:
+# a clean build in about half the time. Names local to a file (an unnamed namespace, static) must
+# therefore be unique within its library or test program. One unit a target, not batches: a new
+# file can then clash only with names of its own, never make two other files meet.
+option(CANOPY_UNITY "Compile each library and program as one unit" ON)
+set(CMAKE_UNITY_BUILD ${CANOPY_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+
 # Precompiled headers: the standard library, JSON and GLM headers (and GoogleTest for the tests)
 # that nearly every file includes are parsed once per library or test instead of once per file,
 # which takes about a fifth off a clean build (docs/performance.md). Off by default under a compiler launcher (ccache caches whole compilations,

@@ -29,10 +29,6 @@ CANOPY_REGISTER(ShopWindow, Component) {
 }
 
 namespace {
-void playUi(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
-        audio->playSound(id, false);
-}
 void ask(DialogType type, const char* message, DialogCallback cb) {
     if (DialogWindow* d = DialogWindow::Instance()) d->showDialog(type, message, std::move(cb));
 }
@@ -62,6 +58,15 @@ void ShopWindow::awake() {
 
 void ShopWindow::onDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void ShopWindow::connect(Controller* runner, RunControl* run) {
+    runner_ = runner;
+    run_ = run;
+}
+
+void ShopWindow::playUi(const char* id) const {
+    if (AudioController* audio = run_ ? run_->soundPlayer() : nullptr) audio->playSound(id, false);
 }
 
 void ShopWindow::openShopWindow() {
@@ -122,7 +127,7 @@ void ShopWindow::buyCharacterDialogResult(DialogResult result) {
         store.setInt(kTotalCoinsKey, store.getInt(kTotalCoinsKey, 0) - item->characterPrice);
     }
     refreshScoreWindowCoins();
-    if (RunControl* run = RunControl::current()) run->resetScore();
+    if (run_) run_->resetScore();
     playUi("PowerupLetterStep");
     item->unlocked = true;
     refreshAllCharacterButtonStates();
@@ -144,7 +149,7 @@ void ShopWindow::selectharacterDialogResult(DialogResult result) {
     item->playAnimation(item->storeSelectedAnimation);
     playUi("UICharacterUnlock");
     refreshAllCharacterButtonStates();
-    if (Controller* runner = Controller::instance) runner->setCharacter(item->getPlayerClone());
+    if (runner_) runner_->setCharacter(item->getPlayerClone());
     traceShop("select", item->characterID);
 }
 

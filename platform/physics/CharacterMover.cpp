@@ -164,7 +164,7 @@ struct LevelOverBoxes : btBroadphaseAabbCallback {
     }
 };
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finitePoint(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 btTransform at(const glm::vec3& p) {
     btTransform t;
@@ -229,14 +229,14 @@ void CharacterMover::onDisable() {
 CollisionFlags CharacterMover::move(glm::vec3 motion) {
     if (!isActiveAndEnabled()) return CollisionFlags::None;
     const bool badSkin = !std::isfinite(skinWidth) || skinWidth < 0.f;
-    if (!finite(motion) || badSkin) {
+    if (!finitePoint(motion) || badSkin) {
         if (!reportedBadMove_) {
             reportedBadMove_ = true;
             const char* problem = badSkin ? "skinWidth must be a finite number >= 0 (0.02 is used)"
                                           : "move() was given a non-finite displacement (ignored)";
             logLine("CharacterMover on \"", objectPath(gameObject()), "\": ", problem);
         }
-        if (!finite(motion)) return CollisionFlags::None;
+        if (!finitePoint(motion)) return CollisionFlags::None;
     }
     PhysicsWorld& physics = PhysicsWorld::get();
     physics.syncTransforms();

@@ -18,11 +18,11 @@ using namespace physics_detail;
 
 namespace {
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteVec(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Checks the ray and gives its end point; false (logged) for a ray that cannot be cast.
 bool prepare(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, glm::vec3& dir, float& length) {
-    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
+    if (!finiteVec(origin) || !finiteVec(direction) || std::isnan(maxDistance)) {
         Log::write("Physics ray query: the origin, direction or distance is not a finite number; nothing is hit");
         return false;
     }

@@ -21,7 +21,7 @@ using namespace canopy;
 
 namespace {
 
-void freshEngine() {
+void freshUiEngine() {
     registerEngineTypes();
     registerUiTypes();
     ScoreBoard::staticType();
@@ -60,7 +60,7 @@ std::string placed(GameObject* root, std::vector<float>* xs = nullptr) {
 } // namespace
 
 TEST(ScoreBoard, SpellsScoreWithTheLettersItHasClosedUp) {
-    freshEngine();
+    freshUiEngine();
     ScoreBoard* sb = makeBoard("sCoe"); // no "r"; names compared in lower case
     std::vector<float> xs;
     EXPECT_EQ(placed(sb->letterRoot, &xs), "sCoe");
@@ -69,7 +69,7 @@ TEST(ScoreBoard, SpellsScoreWithTheLettersItHasClosedUp) {
 }
 
 TEST(ScoreBoard, ShowsTheBankedTotalAndReplacesItOnRefresh) {
-    freshEngine();
+    freshUiEngine();
     ScoreBoard* sb = makeBoard("score");
     for (GameObject* n : sb->numbers) EXPECT_FLOAT_EQ(n->transform().position().z, -5000.f) << "templates out of sight";
     sb->RefreshScore();
@@ -84,7 +84,7 @@ TEST(ScoreBoard, ShowsTheBankedTotalAndReplacesItOnRefresh) {
 }
 
 TEST(ToggleButton, PersistsUnderItsKeyAndAnEmptyKeyNeverStores) {
-    freshEngine();
+    freshUiEngine();
     auto scene = std::make_unique<Scene>("toggles", false);
     auto make = [&](const char* name, const char* key) {
         GameObject* o = scene->createObject(name);
@@ -117,7 +117,7 @@ TEST(ToggleButton, PersistsUnderItsKeyAndAnEmptyKeyNeverStores) {
 }
 
 TEST(GraidentTextEffect, ColoursFromBottomToTopAndCopesWithAFlatMesh) {
-    freshEngine();
+    freshUiEngine();
     auto scene = std::make_unique<Scene>("gradient", false);
     auto* fx = scene->createObject("Label")->addComponent<GraidentTextEffect>();
     fx->topColor = {1.f, 0.f, 0.f, 1.f};
