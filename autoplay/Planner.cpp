@@ -188,6 +188,15 @@ struct Sim {
         }
     }
 
+    // Whether this runner goes on exactly as `o` does, after a move made to one of two copies: the
+    // same place, lane and motion (a lane change's details only while one is under way, the time
+    // left of a roll only while rolling, the vertical speed only in the air).
+    bool movesAs(const Sim& o) const {
+        return x == o.x && lane == o.lane && tweening == o.tweening && grounded == o.grounded && rolling == o.rolling &&
+               (!tweening || (fromX == o.fromX && toX == o.toX && laneStart == o.laneStart && laneLength == o.laneLength)) &&
+               (!rolling || rollLeft == o.rollLeft) && (grounded || vy == o.vy);
+    }
+
     // One step; false when the runner touches an obstacle during it.
     bool advance() {
         const float dt = s.step;
@@ -390,6 +399,10 @@ void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s,
             }
             Sim pair = *at[j];
             pair.act(kMoves[k]);
+            if (pair.movesAs(*at[j])) { // a move that changes nothing (a jump in the air): the pair is the first move's run
+                o = scored(first, kMoves[k], kLater[j], untouched, sim);
+                continue;
+            }
             float pairUntouched = s.horizon;
             do {
                 if (RestSteps::atRest(pair) && rest.finish(pair, s.horizon, pairUntouched)) break;
