@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/scene/SceneFile.h"
+#include "game_flow/GameGlobals.h"
+#include "world/TrackObject.h"
 
 namespace canopy::app {
 namespace {
@@ -19,7 +21,12 @@ public:
         Scene& s = Engine::get().activeScene();
         if (&s == placedIn_ || s.name() != "Main") return;
         placedIn_ = &s;
-        instantiateIn(*course_, s);
+        GameObject* placed = instantiateIn(*course_, s);
+        // Its coins are taken as the track's are: the scene's generator parks them when picked.
+        TrackGenerator* generator = GameGlobals::instance ? GameGlobals::instance->trackGenerator : nullptr;
+        std::vector<TrackObject*> objects;
+        if (placed) placed->getComponentsInChildren(objects, true);
+        for (TrackObject* to : objects) to->generator = generator;
         logLine("Course \"", course_->name, "\" placed in the game scene");
     }
     void sceneUnloading(Scene& s) override {

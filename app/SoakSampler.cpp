@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game_flow/GameGlobals.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
@@ -26,7 +27,8 @@ void SoakSampler::frame(double time) {
     if (time + 1e-9 < next_) return;
     next_ += kEvery;
     long live = 0, pooled = 0, pieces = 0;
-    if (const TrackGenerator* g = TrackGenerator::instance) {
+    // The generator as the run controller found it (none outside the game scene).
+    if (const TrackGenerator* g = GameGlobals::instance ? GameGlobals::instance->trackGenerator : nullptr) {
         g->gameObject()->scene()->forEachObject([&live](GameObject* o) {
             if (o->activeInHierarchy()) ++live;
         });

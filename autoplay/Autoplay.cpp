@@ -70,9 +70,14 @@ float Autoplay::noticeDistance(const glm::vec3& min, double absoluteZ) const {
     return settings_.lapseNear + (settings_.lapseFar - settings_.lapseNear) * float(b % 1000u) / 1000.f;
 }
 
+namespace {
+// The runner, as the run controller found it (the bot plays only in the game scene).
+Controller* theRunner() { return GameGlobals::instance ? GameGlobals::instance->controller : nullptr; }
+} // namespace
+
 void Autoplay::apply(int /*frame*/, double time) {
-    const RunControl* run = RunControl::current();
-    Controller* runner = Controller::instance;
+    const RunControl* run = GameGlobals::instance;
+    Controller* runner = theRunner();
     const bool playing = run && runner && runner->player && run->isInGamePlay() && !runner->isGameOver;
     if (playing)
         look(time);
@@ -88,7 +93,7 @@ void Autoplay::apply(int /*frame*/, double time) {
 }
 
 void Autoplay::look(double time) {
-    Controller& c = *Controller::instance;
+    Controller& c = *theRunner();
     const glm::vec3 p = c.player->transform().position();
     float back = 12.f;
     if (const Camera* cam = Camera::main()) back = std::clamp(p.z - cam->transform().position().z, 2.f, 40.f);
@@ -159,7 +164,7 @@ const Autoplay::Look* Autoplay::lookAt(double time, const Look** before) const {
 }
 
 void Autoplay::play(double time) {
-    Controller& c = *Controller::instance;
+    Controller& c = *theRunner();
     const Look* before = nullptr;
     const Look* seen = lookAt(time - settings_.reaction, &before);
     if (!seen) return; // nothing seen long enough ago to act on yet

@@ -1,6 +1,7 @@
 #include "autoplay/Planner.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cmath>
 #include <optional>
@@ -39,22 +40,77 @@ struct AlongZ {
     AlongZ(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, bool held) {
         if (held || !(s.step > 0.f) || !(s.horizon / s.step < float(kMaxSteps - 2))) return;
         const float r0 = s.radius + s.margin;
+        // The runner's z range at each step, and the clock: the same sums, in the same order, as each
+        // pair's steps (Sim::advance).
+        std::array<float, kMaxSteps> lo, hi, time;
         float t = 0.f, z = 0.f;
-        std::size_t n = 0;
-        start[0] = 0;
-        // The same sums, in the same order, as each pair's steps (Sim::advance).
-        for (int k = 0; t < s.horizon; ++k) {
+        int n = 0;
+        for (; t < s.horizon; ++n) {
             const float z0 = z;
             t += s.step;
             z += r.speed * s.step;
-            const float lo = z0 - r0, hi = z + r0;
-            for (int i = 0; i < w.count; ++i) {
-                const SeenThing& o = w.things[std::size_t(i)];
-                const float dz = o.vz * t;
-                if (!(lo >= o.max.z + dz || hi <= o.min.z + dz)) at[n++] = std::uint8_t(i);
+            lo[std::size_t(n)] = z0 - r0;
+            hi[std::size_t(n)] = z + r0;
+            time[std::size_t(n)] = t;
+        }
+        steps = n;
+        // A thing that stands still meets the runner's range from the first step whose top end is past
+        // its near end until the first step whose bottom end reaches its far end: with the runner going
+        // forward both ends only grow, so those steps are found by halving. A moving thing (or anything
+        // not a number) is tested step by step.
+        const bool forward = r.speed >= 0.f && r.speed * s.step >= 0.f;
+        std::array<std::uint8_t, PlanWorld::kCapacity> from{}, until{};
+        std::array<std::bitset<kMaxSteps>, PlanWorld::kCapacity> moving;
+        std::array<int, kMaxSteps + 1> count{}; // each step's change in how many things meet the runner
+        const auto meets = [&](const SeenThing& o, int k) {
+            const float dz = o.vz * time[std::size_t(k)];
+            return !(lo[std::size_t(k)] >= o.max.z + dz || hi[std::size_t(k)] <= o.min.z + dz);
+        };
+        std::bitset<PlanWorld::kCapacity> stepwise;
+        for (int i = 0; i < w.count; ++i) {
+            const SeenThing& o = w.things[std::size_t(i)];
+            if (forward && o.vz == 0.f && !std::isnan(o.min.z) && !std::isnan(o.max.z)) {
+                const int a = int(std::partition_point(hi.begin(), hi.begin() + n, [&](float h) { return h <= o.min.z; }) -
+                                  hi.begin());
+                const int b = int(std::partition_point(lo.begin(), lo.begin() + n, [&](float l) { return l < o.max.z; }) -
+                                  lo.begin());
+                from[std::size_t(i)] = std::uint8_t(a);
+                until[std::size_t(i)] = std::uint8_t(std::max(a, b));
+                if (a < b) {
+                    ++count[std::size_t(a)];
+                    --count[std::size_t(b)];
+                }
+            } else {
+                stepwise.set(std::size_t(i));
+                std::bitset<kMaxSteps>& m = moving[std::size_t(i)];
+                m.reset();
+                for (int k = 0; k < n; ++k)
+                    if (meets(o, k)) {
+                        m.set(std::size_t(k));
+                        ++count[std::size_t(k)];
+                        --count[std::size_t(k + 1)];
+                    }
             }
-            start[std::size_t(k + 1)] = std::uint16_t(n);
-            steps = k + 1;
+        }
+        // Each step's share of the table, then the things in the world's order.
+        std::array<std::uint16_t, kMaxSteps> next;
+        int running = 0, total = 0;
+        for (int k = 0; k < n; ++k) {
+            running += count[std::size_t(k)];
+            start[std::size_t(k)] = std::uint16_t(total);
+            next[std::size_t(k)] = std::uint16_t(total);
+            total += running;
+        }
+        start[std::size_t(n)] = std::uint16_t(total);
+        for (int i = 0; i < w.count; ++i) {
+            if (stepwise.test(std::size_t(i))) {
+                const std::bitset<kMaxSteps>& m = moving[std::size_t(i)];
+                for (int k = 0; k < n; ++k)
+                    if (m.test(std::size_t(k))) at[next[std::size_t(k)]++] = std::uint8_t(i);
+            } else {
+                for (int k = from[std::size_t(i)]; k < until[std::size_t(i)]; ++k)
+                    at[next[std::size_t(k)]++] = std::uint8_t(i);
+            }
         }
     }
 };
@@ -194,6 +250,92 @@ struct Sim {
     }
 };
 
+// A runner at rest (on the ground, upright, no lane change under way, no move still to come) stays
+// where it is across and up, so each of its steps depends only on its x and y and on the step's z and
+// time, which are the same for every pair (AlongZ). The steps of a runner at rest at one place are
+// followed once and shared by every pair that comes to rest there, whenever it does: for each step k
+// followed, the first step from k on that touches, the clock after it, and the things picked from k
+// up to it (that one included). Pick-ups are counted by the set, so the ones a pair took before it
+// came to rest are not counted again.
+struct RestSteps {
+    static constexpr int kMaxPlaces = 8;
+    struct Place {
+        std::uint32_t x, y; // the bits of the runner's x and y
+        std::bitset<AlongZ::kMaxSteps> known;
+        std::array<Things, AlongZ::kMaxSteps> picks;
+        std::array<std::uint8_t, AlongZ::kMaxSteps> touchAt; // the step count: none
+        std::array<float, AlongZ::kMaxSteps> tAt;            // the clock after step touchAt
+    };
+    Things coins; // the coins of the world (the other pick-ups count three)
+    std::array<Place, kMaxPlaces> places;
+    int count = 0;
+
+    void reset(const PlanWorld& world) {
+        count = 0;
+        coins.reset();
+        for (int i = 0; i < world.count; ++i)
+            if (world.things[std::size_t(i)].kind == SeenThing::Kind::Coin) coins.set(std::size_t(i));
+    }
+
+    static bool atRest(const Sim& sim) {
+        return !sim.pressed && !sim.tweening && sim.grounded && !sim.rolling && sim.k < sim.alongZ.steps;
+    }
+
+    // The rest of the run of a pair at rest: its clock at the first touch (the horizon: none) and what
+    // it picks until then. False when there is no room to keep the place.
+    bool finish(Sim& sim, float horizon, float& untouched) {
+        const std::uint32_t x = std::bit_cast<std::uint32_t>(sim.x), y = std::bit_cast<std::uint32_t>(sim.y);
+        Place* p = nullptr;
+        for (int i = 0; i < count && !p; ++i)
+            if (places[std::size_t(i)].x == x && places[std::size_t(i)].y == y) p = &places[std::size_t(i)];
+        if (!p) {
+            if (count == kMaxPlaces) return false;
+            p = &places[std::size_t(count++)];
+            p->x = x;
+            p->y = y;
+            p->known.reset();
+        }
+        const int steps = sim.alongZ.steps;
+        const int k0 = sim.k;
+        const Things before = sim.picked;
+        const int takenBefore = sim.taken;
+        if (!p->known.test(std::size_t(k0))) {
+            // Followed on from here until a touch, the horizon or a step already known; then each
+            // step's answer from the one after it, back to here.
+            int k = k0;
+            for (; k < steps && !p->known.test(std::size_t(k)); ++k) {
+                const std::size_t i = std::size_t(k);
+                sim.picked.reset();
+                const bool clear = sim.advance();
+                p->picks[i] = sim.picked;
+                p->known.set(i);
+                if (!clear) {
+                    p->touchAt[i] = std::uint8_t(k);
+                    p->tAt[i] = sim.t;
+                    ++k;
+                    break;
+                }
+                p->touchAt[i] = std::uint8_t(steps);
+                p->tAt[i] = horizon;
+            }
+            for (int j = k - 1; j >= k0; --j) {
+                const std::size_t i = std::size_t(j);
+                if (p->touchAt[i] == std::uint8_t(j) || j + 1 >= steps) continue;
+                p->picks[i] |= p->picks[i + 1];
+                p->touchAt[i] = p->touchAt[i + 1];
+                p->tAt[i] = p->tAt[i + 1];
+            }
+        }
+        const std::size_t i0 = std::size_t(k0);
+        const Things fresh = p->picks[i0] & ~before;
+        const int freshCoins = int((fresh & coins).count());
+        sim.picked = before | p->picks[i0];
+        sim.taken = takenBefore + freshCoins + 3 * (int(fresh.count()) - freshCoins);
+        untouched = p->touchAt[i0] < steps ? p->tAt[i0] : horizon;
+        return true;
+    }
+};
+
 struct Tried {
     BotMove first, second;
     float secondAt;
@@ -217,7 +359,7 @@ constexpr float kLater[] = {0.2f, 0.45f, 0.8f};
 // second move m at kLater[j]). A pair runs exactly as the first move alone until its second move:
 // that one run is kept at each of those moments and each pair goes on from its copy.
 void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s, const AlongZ& alongZ,
-               const Things& touching, BotMove first, Tried* out) {
+               const Things& touching, BotMove first, RestSteps& rest, Tried* out) {
     Sim sim(r, s, w, alongZ, touching);
     std::array<std::optional<Sim>, 3> at;
     bool firstDone = false;
@@ -229,6 +371,7 @@ void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s,
         }
         for (std::size_t j = 0; j < at.size(); ++j)
             if (!at[j] && sim.t >= s.lag + kLater[j] - 1e-6f) at[j].emplace(sim);
+        if (firstDone && at.back() && RestSteps::atRest(sim) && rest.finish(sim, s.horizon, untouched)) break;
         if (!sim.advance()) {
             untouched = sim.t;
             break;
@@ -246,6 +389,7 @@ void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s,
             pair.act(kMoves[k]);
             float pairUntouched = s.horizon;
             do {
+                if (RestSteps::atRest(pair) && rest.finish(pair, s.horizon, pairUntouched)) break;
                 if (!pair.advance()) {
                     pairUntouched = pair.t;
                     break;
@@ -262,7 +406,9 @@ PlanResult planMove(const RunnerNow& r, const PlanWorld& w, const PlannerSetting
     const AlongZ alongZ(r, w, s, touching.any());
     std::array<Tried, 5 * 13> tried{};
     const int n = int(tried.size());
-    for (int f = 0; f < 5; ++f) followAll(r, w, s, alongZ, touching, kMoves[f], &tried[std::size_t(13 * f)]);
+    thread_local RestSteps rest; // large, and filled anew for each plan as it is needed
+    rest.reset(w);
+    for (int f = 0; f < 5; ++f) followAll(r, w, s, alongZ, touching, kMoves[f], rest, &tried[std::size_t(13 * f)]);
     float best = -1e30f;
     for (int i = 0; i < n; ++i) best = std::max(best, tried[std::size_t(i)].score);
     // The best first moves (a move counted once however many second moves tie with it).

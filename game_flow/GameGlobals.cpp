@@ -6,6 +6,8 @@
 #include "game_flow/GameState.h"
 #include "game_flow/WorldLinks.h"
 #include "menus/DialogWindow.h"
+#include "menus/ShopWindow.h"
+#include "menus/TutorialController.h"
 #include "platform/anim/Animator.h"
 #include "platform/base/Log.h"
 #include "platform/base/MathUtil.h"
@@ -26,6 +28,7 @@
 #include "runner/Controller.h"
 #include "runner/CriticalModeController.h"
 #include "runner/TouchController.h"
+#include "world/BandLook.h"
 #include "world/CharacterObstacle.h"
 #include "world/MovingCoin.h"
 #include "world/MovingObstacle.h"
@@ -111,19 +114,35 @@ void GameGlobals::awake() {
     achievements = getComponent<Achievements>();
     powerupController = getComponent<PowerupController>();
     touchController = getComponent<TouchController>();
+    connectPeers(true);
+    // The windows and the tutorial live elsewhere in the scene; they are handed what they need once,
+    // here, before any of them starts. They go with the scene, as this does.
+    if (auto* shop = scene.findComponent<ShopWindow>(true)) shop->connect(controller, this);
+    if (auto* dialog = scene.findComponent<DialogWindow>(true)) dialog->connect(audioController);
+    if (auto* tutorial = scene.findComponent<TutorialController>(true)) tutorial->connect(this, achievements);
+}
+
+// The main components on this object get each other, and this, by reference (nulls when it goes).
+void GameGlobals::connectPeers(bool on) {
+    RunControl* run = on ? this : nullptr;
+    Controller* runner = on ? controller : nullptr;
     if (controller) {
-        controller->setTouchController(touchController);
-        controller->setRunControl(this);
+        controller->setTouchController(on ? touchController : nullptr);
+        controller->setRunControl(run);
     }
-    connectWorldLinks(controller, achievements);
+    if (achievements) achievements->connect(runner, on ? powerupController : nullptr, run);
+    if (powerupController) powerupController->connect(runner, on ? trackGenerator : nullptr, on ? achievements : nullptr, run);
+    if (audioController) audioController->connect(run);
+    if (cameraController) cameraController->connect(runner);
+    if (auto* look = getComponent<BandLook>()) look->connect(on ? trackGenerator : nullptr);
+    connectWorldLinks(runner, on ? achievements : nullptr);
 }
 
 const RunnerView* GameGlobals::runnerView() const { return controller; }
 
 void GameGlobals::onDestroy() {
     if (instance == this) instance = nullptr;
-    if (controller) controller->setRunControl(nullptr); // on this object: still there while it goes
-    connectWorldLinks(nullptr, nullptr);
+    connectPeers(false); // they are on this object: still there while it goes
     RunControl::clearCurrent(this);
 }
 

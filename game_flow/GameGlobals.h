@@ -102,6 +102,7 @@ public:
     void pauseOnFocusLoss();
 
 private:
+    void connectPeers(bool on);
     Task movePlayerToLastPosition();
     bool handleDesktopKeys();
 };

@@ -5,7 +5,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "presentation/AudioController.h"
-#include "presentation/RunControl.h"
 
 namespace canopy {
 
@@ -21,10 +20,6 @@ CANOPY_REGISTER(DialogWindow, Component) {
 }
 
 namespace {
-void playUi(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
-        audio->playSound(id, false);
-}
 void show(Button* b, bool on) {
     if (b) b->gameObject()->setActive(on);
 }
@@ -41,6 +36,10 @@ void DialogWindow::awake() {
 
 void DialogWindow::onDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void DialogWindow::playUi(const char* id) const {
+    if (sound_) sound_->playSound(id, false);
 }
 
 void DialogWindow::showDialog(DialogType dialogType, std::string message, DialogCallback cb) {

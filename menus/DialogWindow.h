@@ -8,6 +8,7 @@
 
 namespace canopy {
 
+class AudioController;
 class Button;
 class Text;
 class PanelTween;
@@ -28,10 +29,16 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    // The sound player for its UI sounds, handed over by the run controller when it is created.
+    void connect(AudioController* sound) { sound_ = sound; }
 
     void showDialog(DialogType dialogType, std::string message, DialogCallback cb);
     void closeDialog(std::string buttonID);
     void hideDialogPanel();
+
+private:
+    void playUi(const char* id) const;
+    AudioController* sound_ = nullptr;
 };
 
 } // namespace canopy

@@ -29,10 +29,6 @@ CANOPY_REGISTER(ShopWindow, Component) {
 }
 
 namespace {
-void playShopUi(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
-        audio->playSound(id, false);
-}
 void ask(DialogType type, const char* message, DialogCallback cb) {
     if (DialogWindow* d = DialogWindow::Instance()) d->showDialog(type, message, std::move(cb));
 }
@@ -62,6 +58,15 @@ void ShopWindow::awake() {
 
 void ShopWindow::onDestroy() {
     if (instance == this) instance = nullptr;
+}
+
+void ShopWindow::connect(Controller* runner, RunControl* run) {
+    runner_ = runner;
+    run_ = run;
+}
+
+void ShopWindow::playUi(const char* id) const {
+    if (AudioController* audio = run_ ? run_->soundPlayer() : nullptr) audio->playSound(id, false);
 }
 
 void ShopWindow::openShopWindow() {
@@ -103,7 +108,7 @@ void ShopWindow::buyCharacter(int characterID) {
     // The banked coins are the store's: the score keeper reloads its totals from there at every reset.
     if (item->characterPrice > Store::get().getInt(kTotalCoinsKey, 0)) {
         ask(DialogType::OkOnly, "No enough coins to buy this character", nullptr);
-        playShopUi("UIError");
+        playUi("UIError");
         return;
     }
     ask(DialogType::YesNo, "Are you sure you want to buy this character ?",
@@ -122,8 +127,8 @@ void ShopWindow::buyCharacterDialogResult(DialogResult result) {
         store.setInt(kTotalCoinsKey, store.getInt(kTotalCoinsKey, 0) - item->characterPrice);
     }
     refreshScoreWindowCoins();
-    if (RunControl* run = RunControl::current()) run->resetScore();
-    playShopUi("PowerupLetterStep");
+    if (run_) run_->resetScore();
+    playUi("PowerupLetterStep");
     item->unlocked = true;
     refreshAllCharacterButtonStates();
     traceShop("buy", item->characterID);
@@ -142,9 +147,9 @@ void ShopWindow::selectharacterDialogResult(DialogResult result) {
     ShopWindowCharacterItem* item = selectedCharacter;
     Store::get().setInt(kSelectedKey, item->characterID);
     item->playAnimation(item->storeSelectedAnimation);
-    playShopUi("UICharacterUnlock");
+    playUi("UICharacterUnlock");
     refreshAllCharacterButtonStates();
-    if (Controller* runner = Controller::instance) runner->setCharacter(item->getPlayerClone());
+    if (runner_) runner_->setCharacter(item->getPlayerClone());
     traceShop("select", item->characterID);
 }
 

@@ -9,6 +9,8 @@
 
 namespace canopy {
 
+class Controller;
+class RunControl;
 class ShopWindowCharacterItem;
 class Text;
 
@@ -27,6 +29,9 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    // The run controller hands over the runner (the chosen character becomes its model) and itself
+    // (the UI sounds, the score keeper's reload after a purchase) when it is created.
+    void connect(Controller* runner, RunControl* run);
 
     void openShopWindow();
     void closeShopWindow();
@@ -44,6 +49,11 @@ public:
     static std::string unlockedKey(int characterID);
     static constexpr const char* kSelectedKey = "selected_character";
     static constexpr const char* kTotalCoinsKey = "totalCoins";
+
+private:
+    void playUi(const char* id) const;
+    Controller* runner_ = nullptr;
+    RunControl* run_ = nullptr;
 };
 
 } // namespace canopy

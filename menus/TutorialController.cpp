@@ -57,11 +57,6 @@ constexpr MessageZone kMessages[] = {
     {"ready", "That's it ! Now you're ready to play!", "PowerupLetterComplete", Hand::Keep, true},
 };
 
-void play(const char* id) {
-    if (AudioController* audio = RunControl::current() ? RunControl::current()->soundPlayer() : nullptr)
-        audio->playSound(id, false);
-}
-
 void restart(PanelTween* tween) {
     if (!tween) return;
     tween->ResetToBeginning();
@@ -94,6 +89,15 @@ void TutorialController::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+void TutorialController::connect(RunControl* run, Achievements* scores) {
+    run_ = run;
+    scores_ = scores;
+}
+
+void TutorialController::play(const char* id) const {
+    if (AudioController* audio = run_ ? run_->soundPlayer() : nullptr) audio->playSound(id, false);
+}
+
 void TutorialController::hideHand() {
     if (handIcon) handIcon->setActive(false);
 }
@@ -114,7 +118,7 @@ void TutorialController::connectZones(GameObject* root) {
 
 void TutorialController::OnPlayerEnter(GameObject* self, Collider* collider) {
     if (triggerLock || !collider) return;
-    RunControl* run = RunControl::current();
+    RunControl* run = run_;
     if (GameObject* box = run ? run->messageBox() : nullptr) box->setActive(true);
     if (collider->name() != "Player") return;
     if (!run || !run->isInGamePlay()) return;
@@ -127,8 +131,7 @@ void TutorialController::OnPlayerEnter(GameObject* self, Collider* collider) {
         if (m.hand == Hand::Hide && handIcon) handIcon->setActive(false);
         if (zone == "ready") {
             Store::get().setInt("tutorial", 1);
-            if (auto* scores = gameObject()->scene() ? gameObject()->scene()->findComponent<Achievements>(true) : nullptr)
-                scores->scoresLock = false;
+            if (scores_) scores_->scoresLock = false;
         }
         if (m.resetRoll && handIconRollAnim) handIconRollAnim->ResetToBeginning();
         showFor(m.text);
@@ -153,8 +156,7 @@ void TutorialController::OnPlayerEnter(GameObject* self, Collider* collider) {
 
 void TutorialController::OnPlayerExit(GameObject*, Collider* collider) {
     if (!collider || collider->name() != "Player") return;
-    RunControl* run = RunControl::current();
-    if (run && run->isInGamePlay()) triggerLock = false;
+    if (run_ && run_->isInGamePlay()) triggerLock = false;
 }
 
 void TutorialController::showMessage(std::string msg, float delay) { startTask(msgJob(std::move(msg), delay)); }

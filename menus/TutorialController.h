@@ -10,7 +10,9 @@
 
 namespace canopy {
 
+class Achievements;
 class Collider;
+class RunControl;
 class PanelTween;
 class Text;
 class TutorialTrigger;
@@ -33,6 +35,9 @@ public:
     void awake() override;
     void start() override;
     void onDestroy() override;
+    // The run controller hands over itself (the sounds, the message box, the in-play test) and the
+    // score keeper (the last zone lets scores count) when it is created.
+    void connect(RunControl* run, Achievements* scores);
 
     void OnPlayerEnter(GameObject* self, Collider* collider);
     void OnPlayerExit(GameObject* self, Collider* collider);
@@ -52,6 +57,9 @@ private:
     // replaces another.
     void showFor(const std::string& msg);
     void showOnBoard(const std::string& msg);
+    void play(const char* id) const;
+    RunControl* run_ = nullptr;
+    Achievements* scores_ = nullptr;
     GameObject* connectedRoot_ = nullptr;
     TaskHandle hider_;
 };

@@ -67,17 +67,6 @@ CANOPY_REGISTER(Achievements, Component) {
 
 namespace {
 
-AudioController* soundPlayer(const Component& self) {
-    if (auto* a = self.getComponent<AudioController>()) return a;
-    RunControl* run = RunControl::current();
-    return run ? run->soundPlayer() : nullptr;
-}
-
-bool inPlay() {
-    RunControl* run = RunControl::current();
-    return run && run->isInGamePlay();
-}
-
 // How much of `value` a count-up has moved over after `counter` of its `duration` steps (all of it
 // at once when it has no steps).
 int countedSoFar(int value, int counter, int duration) {
@@ -100,14 +89,27 @@ int storedCount(const Store& store, const char* key) {
 
 } // namespace
 
-void Achievements::awake() { instance = this; }
+void Achievements::awake() { traced_ = this; }
 
 void Achievements::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (traced_ == this) traced_ = nullptr;
 }
 
+void Achievements::connect(const Controller* runner, PowerupController* powerups, RunControl* run) {
+    runner_ = runner;
+    powerups_ = powerups;
+    run_ = run;
+}
+
+AudioController* Achievements::soundPlayer() const {
+    if (auto* a = getComponent<AudioController>()) return a;
+    return run_ ? run_->soundPlayer() : nullptr;
+}
+
+bool Achievements::inPlay() const { return run_ && run_->isInGamePlay(); }
+
 void Achievements::traceFields(nlohmann::ordered_json& j) {
-    const Achievements* a = instance;
+    const Achievements* a = traced_;
     if (!a) return;
     j["coins"] = a->currentCoins;
     j["score"] = a->currentScore;
@@ -155,7 +157,7 @@ void Achievements::fixedUpdate() {
 }
 
 void Achievements::updateHud() {
-    const Controller* runner = Controller::instance;
+    const Controller* runner = runner_;
     if (runner && runner->playerIsRunning && hudTimeEplased > hudScoreUpdateDelay) {
         hudTimeEplased = 0.f;
         if (!scoresLock) currentScore = plus(currentScore, 1);
@@ -173,8 +175,8 @@ void Achievements::updateHud() {
         }
         if (!highScoreRecordedPanelTrig && currentScore > highScore) {
             highScoreRecordedPanelTrig = true;
-            if (AudioController* a = soundPlayer(*this)) a->playSound("PowerupLetterComplete", false);
-            if (RunControl* run = RunControl::current()) run->highScoreBeaten();
+            if (AudioController* a = soundPlayer()) a->playSound("PowerupLetterComplete", false);
+            if (run_) run_->highScoreBeaten();
             if (lblHudHighScoreCountert) lblHudHighScoreCountert->text.assign(1, '0'); // (g++ 12 misreads = "0" as an overlap)
             if (highScoreHudTween) highScoreHudTween->PlayReverse();
         }
@@ -188,7 +190,7 @@ void Achievements::updateHud() {
 void Achievements::saveScores() {
     // Coins still owed to the run (an award under way, coins in the magnet's pull) are paid in first:
     // the end screen counts up the run's figures, and they must be the ones stored.
-    if (PowerupController* pc = PowerupController::instance) pc->settleRewards();
+    if (powerups_) powerups_->settleRewards();
     Store& store = Store::get();
     const int banked = plus(currentScore, static_cast<long long>(currentCoins) * bonusCoins);
     store.setInt("totalCoins", plus(totalCoins, currentCoins));
@@ -255,7 +257,7 @@ void Achievements::resetScoresAndAchievements() {
 
 void Achievements::countCue(int& pitchTrigger, int counter, int duration) {
     if (pitchTrigger == 3) {
-        if (AudioController* a = soundPlayer(*this))
+        if (AudioController* a = soundPlayer())
             a->playSoundPitched("PowerupDefault", 1.f + 0.3f / float(duration) * float(counter));
         pitchTrigger = 0;
     } else {
@@ -267,7 +269,7 @@ void Achievements::countCue(int& pitchTrigger, int counter, int duration) {
 // to the main menu.
 Task Achievements::countScore() {
     int pitchTrigger = 0;
-    AudioController* audio = soundPlayer(*this);
+    AudioController* audio = soundPlayer();
     AudioItem* endingAnimMusic = audio ? audio->getAudoClip("MusicScore") : nullptr;
 
     while (pointsCounter <= pointsCounterDuration) {
@@ -318,7 +320,7 @@ Task Achievements::countScore() {
     } else if (audioSetting != 1) {
         co_return;
     }
-    if (RunControl* run = RunControl::current()) run->goToMainMenu();
+    if (run_) run_->goToMainMenu();
 }
 
 } // namespace canopy

@@ -21,13 +21,16 @@
 
 namespace canopy {
 
-class Text;
+class AudioController;
+class Controller;
 class PanelTween;
+class PowerupController;
+class RunControl;
+class Text;
 
 class Achievements : public Component {
     CANOPY_COMPONENT(Achievements)
 public:
-    static inline Achievements* instance = nullptr;
 
     int currentCoins = 0;
     int currentScore = 0;
@@ -75,6 +78,9 @@ public:
     void start() override { Reset(); }
     void fixedUpdate() override;
     void onDestroy() override;
+    // The peers the run controller hands over when it is created (nulls when it goes): the runner
+    // (is it running), the power-up manager (rewards still owed) and the run controller itself.
+    void connect(const Controller* runner, PowerupController* powerups, RunControl* run);
 
     void Reset();
     void increasePoints(int point);
@@ -100,6 +106,14 @@ public:
     static void traceFields(nlohmann::ordered_json& frame);
 
 private:
+    AudioController* soundPlayer() const;
+    bool inPlay() const;
+    // The trace's frame fields are a plain function registered with the type: they read the score
+    // keeper of the live scene through this, which nothing else uses.
+    static inline const Achievements* traced_ = nullptr;
+    const Controller* runner_ = nullptr;
+    PowerupController* powerups_ = nullptr;
+    RunControl* run_ = nullptr;
     bool banked_ = false;
     int bankedScore_ = 0;
     Task countScore();

@@ -18,11 +18,13 @@ void Powerup::pickUp() {
     if (!trackObject) trackObject = getComponent<TrackObject>();
     const ObjectType type = trackObject ? trackObject->objectType : ObjectType::None;
     if (Trace::enabled()) Trace::emit({{"event", "pickup"}, {"type", objectTypeName(type)}});
-    if (TrackGenerator* gen = TrackGenerator::instance) gen->park(gameObject());
-    else gameObject()->setActive(false);
+    // The manager's peers: the generator whose pool the object goes back to, the runner that shows
+    // the pick-up effect.
     PowerupController* pc = PowerupController::instance;
+    if (TrackGenerator* gen = pc ? pc->generator() : nullptr) gen->park(gameObject());
+    else gameObject()->setActive(false);
     if (pc) pc->playSound("PowerupPoof");
-    if (Controller* c = Controller::instance) c->doAnEffect(Controller::EffetcType::PowerupPickUp);
+    if (Controller* c = pc ? pc->runner() : nullptr) c->doAnEffect(Controller::EffetcType::PowerupPickUp);
     if (!pc) return;
     switch (type) {
     case ObjectType::PowerupVacuum: pc->doVacuumCollected(); break;

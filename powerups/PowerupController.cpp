@@ -95,6 +95,13 @@ void PowerupController::awake() {
     flights_.reserve(64);
 }
 
+void PowerupController::connect(Controller* runner, TrackGenerator* generator, Achievements* scores, RunControl* run) {
+    runner_ = runner;
+    generator_ = generator;
+    scores_ = scores;
+    run_ = run;
+}
+
 void PowerupController::onDestroy() {
     if (coinMagnetCollider && !coinMagnetCollider->isDestroyed()) coinMagnetCollider->OnEnter.remove(this);
     if (instance == this) instance = nullptr;
@@ -166,7 +173,7 @@ void PowerupController::Reset() {
 // Clearing the track
 
 void PowerupController::clearTrackObjects(bool powerUpsGroup, ObjectType type) {
-    TrackGenerator* gen = TrackGenerator::instance;
+    TrackGenerator* gen = generator_;
     if (!gen) return;
     gen->getActiveTracks(tracksScratch_);
     for (GameObject* piece : tracksScratch_) {
@@ -256,7 +263,7 @@ Task PowerupController::addCoinsOnGuiTask(int coinsTotal, float delay, size_t aw
     float time = 0.f, counter = 0.f;
     const auto pay = [&](int coins, float pitch) {
         if (coins > 0) {
-            if (Achievements* ach = Achievements::instance) ach->addRewardCoins(coins);
+            if (scores_) scores_->addRewardCoins(coins);
             awards_[award].owed -= coins;
         }
         playSoundPitched("PowerupDefault", pitch);
@@ -266,7 +273,7 @@ Task PowerupController::addCoinsOnGuiTask(int coinsTotal, float delay, size_t aw
 }
 
 void PowerupController::settleRewards() {
-    Achievements* ach = Achievements::instance;
+    Achievements* ach = scores_;
     for (Award& a : awards_) {
         if (!a.live) continue;
         stopTask(a.task);
@@ -293,8 +300,7 @@ void PowerupController::addAchievementPoints(std::string message, int points) {
 
 AudioController* PowerupController::soundPlayer() const {
     if (auto* a = getComponent<AudioController>()) return a;
-    RunControl* run = RunControl::current();
-    return run ? run->soundPlayer() : nullptr;
+    return run_ ? run_->soundPlayer() : nullptr;
 }
 
 void PowerupController::playSound(const char* id) {
@@ -314,7 +320,7 @@ void PowerupController::tracePowerup(powerUpTypes kind, bool on) {
 }
 
 void PowerupController::requestPickupEffect() {
-    if (Controller* c = Controller::instance) c->doAnEffect(Controller::EffetcType::PowerupPickUp);
+    if (runner_) runner_->doAnEffect(Controller::EffetcType::PowerupPickUp);
 }
 
 } // namespace canopy

@@ -30,6 +30,10 @@ class Collider;
 class ColliderTrigger;
 class Coin;
 class AudioController;
+class Achievements;
+class Controller;
+class RunControl;
+class TrackGenerator;
 
 class PowerupController : public Component, public PowerupGate {
     CANOPY_COMPONENT(PowerupController)
@@ -69,6 +73,14 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    // The peers the run controller hands over when it is created (and takes back, nulls, when it
+    // goes): the runner, the track generator whose pool holds the power-ups, the score keeper that
+    // rewards are paid into, and the run controller itself. A scene without one leaves them null and
+    // the steps that need them are skipped.
+    void connect(Controller* runner, TrackGenerator* generator, Achievements* scores, RunControl* run);
+    Controller* runner() const { return runner_; }
+    TrackGenerator* generator() const { return generator_; }
+    RunControl* runControl() const { return run_; }
     // The sky bonus remembers where the runner and the camera were: they move with the world.
     void onOriginShift(const glm::vec3& delta) override;
 
@@ -134,8 +146,14 @@ private:
     // model has been replaced, since the old one went with the old model.
     GameObject* vacuumOnModel();
     void findVacuum();
-    static unsigned modelChanges();
+    unsigned modelChanges() const;
+    const std::string& stateName() const;
+    bool inPlay() const;
 
+    Controller* runner_ = nullptr;
+    TrackGenerator* generator_ = nullptr;
+    Achievements* scores_ = nullptr;
+    RunControl* run_ = nullptr;
     std::vector<GameObject*> tracksScratch_;
     // The coin awards and magnet flights under way, so that the end of a run can settle them; slots
     // are reused once their task has ended.

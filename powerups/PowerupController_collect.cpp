@@ -25,8 +25,7 @@ void showProgress(Text* label, int total, int collected) {
 
 // Pool objects of the kind `id` that carry the child `childName`, for each of them.
 template <class F>
-void forEachPickup(const char* id, const char* childName, F f) {
-    TrackGenerator* gen = TrackGenerator::instance;
+void forEachPickup(const TrackGenerator* gen, const char* id, const char* childName, F f) {
     if (!gen) return;
     for (GameObject* o : gen->trackObjectPool) {
         const TrackObject* to = o ? o->getComponent<TrackObject>() : nullptr;
@@ -54,7 +53,7 @@ void PowerupController::refreshLetterPowerups() {
     // Once the word is complete there is no next letter; the pickups keep the last one they showed.
     if (size_t(collectedWord) >= activeWord.size()) return;
     const char next = lower(activeWord[size_t(collectedWord)]);
-    forEachPickup("letter", "letters", [next](GameObject* letters) {
+    forEachPickup(generator(), "letter", "letters", [next](GameObject* letters) {
         for (GameObject* model : letters->children()) {
             const std::string& n = model->name;
             model->setActive(n.size() == 1 && lower(n[0]) == next);
@@ -105,7 +104,7 @@ void PowerupController::assignNewFruits() {
 }
 
 void PowerupController::shuffleFruits() {
-    forEachPickup("fruit", "fruits", [](GameObject* fruits) {
+    forEachPickup(generator(), "fruit", "fruits", [](GameObject* fruits) {
         const auto& kids = fruits->children();
         if (kids.empty()) return;
         for (GameObject* k : kids) k->setActive(false);

@@ -37,20 +37,16 @@ namespace {
 constexpr float kSkyLevel = 70.f;
 constexpr const char* kVacuumBone = "playerController/Root/Spine/Spine1";
 
-const std::string& stateName() {
-    static const std::string none;
-    RunControl* run = RunControl::current();
-    return run ? run->gameStateName() : none;
-}
-
-bool vacuumInPlay() {
-    RunControl* run = RunControl::current();
-    return run && run->isInGamePlay();
-}
-
 } // namespace
 
-unsigned PowerupController::modelChanges() { return Controller::instance ? Controller::instance->modelChanges() : 0; }
+const std::string& PowerupController::stateName() const {
+    static const std::string none;
+    return run_ ? run_->gameStateName() : none;
+}
+
+bool PowerupController::inPlay() const { return run_ && run_->isInGamePlay(); }
+
+unsigned PowerupController::modelChanges() const { return runner_ ? runner_->modelChanges() : 0; }
 
 void PowerupController::findVacuum() {
     vacuumModel_ = modelChanges();
@@ -164,7 +160,7 @@ void PowerupController::onCoinEnter(Collider* collider) {
     if (!collider) return;
     GameObject* coinObject = collider->gameObject()->parent();
     Coin* coin = coinObject ? coinObject->getComponent<Coin>() : nullptr;
-    if (!coin || !vacuumInPlay() || !player) return;
+    if (!coin || !inPlay() || !player) return;
     const bool runnerUp = player->transform().position().y >= kSkyLevel;
     const bool coinUp = coinObject->transform().position().y >= kSkyLevel;
     if (runnerUp != coinUp) return;
@@ -207,7 +203,7 @@ Task PowerupController::Vacuum(Coin* coin, size_t flight) {
     glm::vec3 from = coinObject->transform().position();
     const double fromZ = WorldOrigin::absoluteZ(from.z);
     const glm::vec3 runner = player ? player->transform().position() : from;
-    const Controller* c = Controller::instance;
+    const Controller* c = runner_;
     const float speed = (c ? c->NormalizedGameSpeed() : 0.5f) * 150.f;
     const float T = speed > 0.f ? glm::distance(from, runner) / speed : 0.f;
     const double t0 = Time::timeAsDouble();
@@ -249,7 +245,7 @@ void PowerupController::dobomb1collected() {
     if (!player) return;
     if (ena) ena->setActive(true);
     const glm::vec3 p = player->transform().position();
-    const Controller* c = Controller::instance;
+    const Controller* c = runner_;
     arxx = glm::vec3(p.x, p.y, c ? c->playerZ : p.z);
     if (ena) ena->transform().setPosition(glm::vec3(0.f, 1000.f, p.z));
     player->transform().setPosition(glm::vec3(p.x, 1000.f, p.z));

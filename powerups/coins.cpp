@@ -8,7 +8,9 @@
 #include "platform/base/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "powerups/PowerupController.h"
 #include "world/Coin.h"
+#include "world/TrackObject.h"
 
 namespace canopy {
 
@@ -21,6 +23,7 @@ CANOPY_REGISTER(coins, Component) {
 
 void coins::awake() {
     instance = this;
+    player_ = gameObject()->scene() ? gameObject()->scene()->find("Player") : nullptr;
     if (!coinss) return;
     GameObject* parent = parentcoins ? parentcoins : gameObject();
     pool_.reserve(kRows * kPerRow);
@@ -45,7 +48,11 @@ float coins::rowX(float draw, float previousX) {
 void coins::coi() {
     if (pool_.empty()) return;
     GameObject* parent = parentcoins ? parentcoins : gameObject();
-    const GameObject* player = gameObject()->scene() ? gameObject()->scene()->find("Player") : nullptr;
+    const GameObject* player = player_;
+    // A collected sky coin goes to the track's parking place as any coin does: the generator the
+    // power-up manager was handed takes it.
+    const PowerupController* pc = PowerupController::instance;
+    TrackGenerator* generator = pc ? pc->generator() : nullptr;
     size_t next = 0;
     for (int r = 1; r <= kRows; ++r) {
         const float x = rowX(Random::range(-1.5f, 1.5f), prinposo);
@@ -58,6 +65,7 @@ void coins::coi() {
             c->transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
             if (GameObject* t = c->find("trigger"))
                 if (auto* col = t->getComponent<Collider>()) col->setEnabled(true);
+            if (auto* to = c->getComponent<TrackObject>()) to->generator = generator;
             c->setActive(true);
         }
         prinposo = x;

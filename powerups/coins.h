@@ -32,6 +32,7 @@ public:
 
 private:
     std::vector<GameObject*> pool_;
+    const GameObject* player_ = nullptr; // "Player", found at creation
 };
 
 } // namespace canopy

@@ -23,8 +23,14 @@ CANOPY_REGISTER(deyterolepta, Component) {
 }
 
 namespace {
+// The run controller and the runner, as the power-up manager was handed them.
+RunControl* runControl() {
+    const PowerupController* pc = PowerupController::instance;
+    return pc ? pc->runControl() : nullptr;
+}
+
 bool paused() {
-    RunControl* run = RunControl::current();
+    RunControl* run = runControl();
     return run && run->gameStateName() == GameStateName::pauseGame;
 }
 } // namespace
@@ -95,12 +101,12 @@ void deyterolepta::cancel() {
 void deyterolepta::endSkyPhase() {
     running_ = false;
     if (aaa) aaa->setActive(false);
-    if (RunControl* run = RunControl::current()) run->katebasma();
+    if (RunControl* run = runControl()) run->katebasma();
     if (Text* label = getComponent<Text>()) label->setText("");
     PowerupController* pc = PowerupController::instance;
     if (pc && pc->dyo) pc->dyo->setActive(true);
     if (pc && pc->tria) pc->tria->setActive(false);
-    Controller* c = Controller::instance;
+    Controller* c = pc ? pc->runner() : nullptr;
     if (c) c->arxise = false;
     if (lightt) lightt->setActive(true);
     if (pc && pc->cam) pc->cam->transform().setPosition(pc->arxxcam);

@@ -115,7 +115,7 @@ void AudioController::stopAllSounds() {
 }
 
 void AudioController::muteGame(bool isMuted) {
-    const std::string state = RunControl::current() ? RunControl::current()->gameStateName() : std::string();
+    const std::string state = run_ ? run_->gameStateName() : std::string();
     auto act = [&](const char* id) {
         if (isMuted) stopSound(id, true);
         else playSound(id, true);
@@ -159,7 +159,7 @@ Task AudioController::FadeAudio(AudioItem* audio, float timer, Fade fadeType) {
 }
 
 void AudioController::updateFootSteps() {
-    const RunnerView* runner = RunControl::current() ? RunControl::current()->runnerView() : nullptr;
+    const RunnerView* runner = run_ ? run_->runnerView() : nullptr;
     if (!runner) return;
     if (!footStepsTrig && runner->runnerEnabled()) {
         footStepsTrig = true;

@@ -11,6 +11,7 @@
 namespace canopy {
 
 class AudioSource;
+class RunControl;
 
 struct AudioItem {
     AudioSource* audioSource = nullptr;
@@ -36,6 +37,9 @@ public:
 
     void awake() override;
     void fixedUpdate() override { updateFootSteps(); }
+    // The run controller, handed over when it is created (null when it goes): the current state
+    // (which music a mute touches) and the runner (the footsteps).
+    void connect(const RunControl* run) { run_ = run; }
 
     AudioItem* getAudoClip(const std::string& clipName);
     void playSound(std::string clipName, bool isFade);
@@ -52,6 +56,7 @@ public:
     void updateFootSteps();
 
 private:
+    const RunControl* run_ = nullptr;
     Task delayedPlay(std::string clipName, bool isFade, float delay);
     std::vector<AudioItem>* lists_[7] = {&ambients, &musics, &shorts, &playerEffects, &villainEffects, &powerups, &UiEffetcs};
 };

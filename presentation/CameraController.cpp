@@ -14,7 +14,6 @@
 #include "platform/render/Camera.h"
 #include "platform/time/Time.h"
 #include "platform/tween/ShortTween.h"
-#include "presentation/RunControl.h"
 #include "presentation/RunnerView.h"
 
 namespace canopy {
@@ -48,7 +47,6 @@ void CameraController::start() {
         return;
     }
     _target = gameObject()->scene()->find("Player");
-    playerController = RunControl::current() ? RunControl::current()->runnerView() : nullptr;
     controller = _target ? _target->getComponent<CharacterMover>() : nullptr;
     if (controller) centerOffset = controller->bounds().center() - _target->transform().position();
     defDistance = distance;

@@ -54,6 +54,8 @@ public:
     // The sideways jolt of a stumble's shake at its start, in units, and how fast it swings.
     float shakeJolt = 0.55f, shakeJoltHz = 13.f;
 
+    // The runner, handed over by the run controller when it is created.
+    void connect(const RunnerView* runner) { playerController = runner; }
     void start() override;
     void update() override { Apply(); }
 

@@ -20,8 +20,16 @@ CANOPY_REGISTER(EffetcController, Component) {
     t.op("finish", &EffetcController::finish);
 }
 
+void EffetcController::awake() {
+    Scene& scene = *gameObject()->scene();
+    home_ = scene.find(ID == "point" ? "Player" : "EffetcsRoot");
+    if (ID != "point") return;
+    if (GameObject* icon = scene.findPath("Canvas/HudPanel/CoinsBox/Icon")) hudCoins_ = icon->getComponent<RectTransform>();
+    follow_ = scene.findComponent<CameraController>();
+}
+
 void EffetcController::onEnable() {
-    effetcsRoot = gameObject()->scene()->find(ID == "point" ? "Player" : "EffetcsRoot");
+    effetcsRoot = home_;
     if (effetcsRoot) gameObject()->setParent(effetcsRoot, true);
     endsAt_ = Time::timeAsDouble() + lifetime();
     live_ = true;
@@ -32,13 +40,9 @@ void EffetcController::onEnable() {
 // frame after it was enabled: its spawner places it after enabling it).
 void EffetcController::startTrail() {
     trailPending_ = false;
-    Scene& scene = *gameObject()->scene();
-    GameObject* icon = scene.findPath("Canvas/HudPanel/CoinsBox/Icon");
-    const auto* rect = icon ? icon->getComponent<RectTransform>() : nullptr;
-    if (!rect || !icon->activeInHierarchy()) return;
-    GameObject* main = scene.find("Main");
-    const auto* follow = main ? main->getComponent<CameraController>() : nullptr;
-    trailToHud(transform().position(), rect->worldRect().centre(), follow ? follow->followedSpeed() : 0.f);
+    const RectTransform* rect = hudCoins_;
+    if (!rect || !rect->gameObject()->activeInHierarchy()) return;
+    trailToHud(transform().position(), rect->worldRect().centre(), follow_ ? follow_->followedSpeed() : 0.f);
 }
 
 void EffetcController::trailToHud(const glm::vec3& from, glm::vec2 hudPoint, float cameraSpeed) {

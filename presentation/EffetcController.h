@@ -3,7 +3,7 @@
 // score). Every effect template carries one; `ID` is the identity the runner's effect spawner matches.
 //
 // Each time the effect is enabled it attaches itself to "Player" when its `ID` is "point", else to
-// "EffetcsRoot", and starts its lifetime: `customDestroyTime` seconds, 0.5 s when that is 0 or less.
+// "EffetcsRoot" (both found once, when it is created), and starts its lifetime: `customDestroyTime` seconds, 0.5 s when that is 0 or less.
 // When the lifetime is over the effect is destroyed, or, when it came from an EffectPool, parked there
 // again for the next spawn (so spawning allocates nothing once the pool exists). The lifetime is
 // counted in the per-frame step rather than in a timed task: parking deactivates the effect, which
@@ -17,7 +17,9 @@
 
 namespace canopy {
 
+class CameraController;
 class EffectPool;
+class RectTransform;
 
 class EffetcController : public Component {
     CANOPY_COMPONENT(EffetcController)
@@ -26,6 +28,7 @@ public:
     float customDestroyTime = 0.f;
     GameObject* effetcsRoot = nullptr;
 
+    void awake() override;
     void onEnable() override;
     void update() override;
 
@@ -50,6 +53,11 @@ private:
     EffectPool* pool_ = nullptr;
     const GameObject* source_ = nullptr;
     void startTrail();
+    // Found once, when the effect is created: where it attaches, and for a coin's sparkle the HUD's
+    // coin figure it flies to and the camera whose speed it flies on with.
+    GameObject* home_ = nullptr;
+    const RectTransform* hudCoins_ = nullptr;
+    const CameraController* follow_ = nullptr;
 
     double endsAt_ = 0.0;
     bool live_ = false;

@@ -123,7 +123,7 @@ Controller::Controller()
 
 void Controller::awake() {
     instance = this;
-    RunnerContacts::listen(this);
+    listen();
     findRunner();
     effetcsRoot = gameObject()->scene()->find("EffetcsRoot");
     if (characterCollider) subscribeTrigger(characterCollider->gameObject()->getComponent<ColliderTrigger>());
@@ -137,7 +137,7 @@ void Controller::onDestroy() {
     // The relay may already be gone (scene teardown frees objects one root at a time); its handlers
     // check that these contacts still listen before they reach this component.
     if (instance == this) instance = nullptr;
-    RunnerContacts::stopListening(this);
+    stopListening();
 }
 
 bool Controller::chased() const {

@@ -54,11 +54,12 @@ void RunnerContacts::subscribeTrigger(ColliderTrigger* trigger) {
     if (!trigger) return;
     trigger->OnEnter.remove(this);
     trigger->OnExit.remove(this);
-    trigger->OnEnter.add(this, [self = this](Collider* c) {
-        if (listening_ == self) self->OnCharacterColliderEnterTrigger(c);
+    const std::weak_ptr<bool> on = listening_;
+    trigger->OnEnter.add(this, [self = this, on](Collider* c) {
+        if (const auto live = on.lock(); live && *live) self->OnCharacterColliderEnterTrigger(c);
     });
-    trigger->OnExit.add(this, [self = this](Collider* c) {
-        if (listening_ == self) self->OnCharacterColliderExit(c);
+    trigger->OnExit.add(this, [self = this, on](Collider* c) {
+        if (const auto live = on.lock(); live && *live) self->OnCharacterColliderExit(c);
     });
 }
 

@@ -7,6 +7,7 @@
 //
 // Part of the runner component (`Controller`), which hands over the peers at creation.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/reflect/CallbackList.h"
@@ -40,13 +41,12 @@ public:
     CallbackList onStumple;  // a survivable stumble outside the chase
     CallbackList onGameOver; // the run has ended
 
-    // Listens on the model's trigger relay (none: the runner senses nothing). Only the contacts that
-    // `listen` named hear the relay: a runner gone while its relay lives on is never reached.
+    // Listens on the model's trigger relay (none: the runner senses nothing), between `listen` and
+    // `stopListening`. The relay's handlers hold only a weak share of `listening_`, so a runner gone
+    // while its relay lives on (scene teardown frees one root at a time) is never reached.
     void subscribeTrigger(ColliderTrigger* trigger);
-    static void listen(const RunnerContacts* contacts) { listening_ = contacts; }
-    static void stopListening(const RunnerContacts* contacts) {
-        if (listening_ == contacts) listening_ = nullptr;
-    }
+    void listen() { *listening_ = true; }
+    void stopListening() { *listening_ = false; }
 
     void OnCharacterColliderEnterTrigger(Collider* collider);
     void OnCharacterColliderExit(Collider* collider);
@@ -64,7 +64,7 @@ private:
     Task tutorialRestart();
     Task reactivateLater(GameObject* obstacle);
 
-    static inline const RunnerContacts* listening_ = nullptr;
+    std::shared_ptr<bool> listening_ = std::make_shared<bool>(false);
     Component& host_;
     RunnerMotion& motion_;
     RunnerLanes& lanes_;

@@ -79,6 +79,7 @@ RunnerEffects::RunnerEffects(Component& host, RunnerMotion& motion, RunnerEvents
     : host_(host), motion_(motion), events_(events), services_(services) {}
 
 void RunnerEffects::setUpEffects() {
+    camera_ = host_.gameObject()->scene()->find("Main Camera");
     if (!effetcs.empty()) {
         GameObject* root = host_.gameObject()->scene()->createObject("EffetcsPool");
         root->setActive(false);
@@ -122,7 +123,7 @@ void RunnerEffects::doAnEffect(EffetcType effetc) {
 }
 
 void RunnerEffects::doAnCameraEffect() {
-    GameObject* camera = host_.gameObject()->scene()->find("Main Camera");
+    GameObject* camera = camera_;
     if (!camera) return;
     GameObject* chosen = lastTemplate(effetcs, "cameraExplosion");
     if (!chosen) return;

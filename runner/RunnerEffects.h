@@ -61,6 +61,7 @@ private:
     RunnerEvents& events_;
     const RunnerServices& services_;
     EffectPool* effectPool_ = nullptr;
+    GameObject* camera_ = nullptr; // "Main Camera", found when the effects are set up
     unsigned modelChanges_ = 0;
 };
 

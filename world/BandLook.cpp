@@ -40,7 +40,7 @@ bool BandLook::lookAt(double z, Look& out) const {
 }
 
 void BandLook::lateUpdate() {
-    const TrackGenerator* generator = TrackGenerator::instance;
+    const TrackGenerator* generator = generator_;
     Look look;
     if (!generator || !lookAt(generator->runnerZ(), look)) return;
     if (Camera* camera = Camera::main()) camera->clearColor = look.sky;

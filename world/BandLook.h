@@ -14,6 +14,8 @@
 
 namespace canopy {
 
+class TrackGenerator;
+
 class BandLook : public Component {
     CANOPY_COMPONENT(BandLook)
 public:
@@ -30,8 +32,15 @@ public:
     // before it over the `blend` units after its start. False when the lists are empty or unequal.
     bool lookAt(double z, Look& out) const;
 
+    // The generator that knows where the runner is, handed over by the run controller when it is
+    // created; without one the look stays as the scene set it.
+    void connect(const TrackGenerator* generator) { generator_ = generator; }
+
     void lateUpdate() override;
     bool onlyDraws() const override { return true; }
+
+private:
+    const TrackGenerator* generator_ = nullptr;
 };
 
 } // namespace canopy

@@ -4,6 +4,7 @@
 #include "world/CoinCurve.h"
 #include "world/CoinLine.h"
 #include "world/TrackGenerator.h"
+#include "world/TrackObject.h"
 #include "world/WorldLinks.h"
 
 namespace canopy {
@@ -14,7 +15,8 @@ CANOPY_REGISTER(Coin, Component) {
 }
 
 void Coin::pickUp() {
-    TrackGenerator* gen = TrackGenerator::instance;
+    const auto* to = getComponent<TrackObject>();
+    TrackGenerator* gen = to ? to->generator : nullptr; // the pool's, handed over when it was made
     GameObject* parent = gameObject()->parent();
     // Laid straight on a placeholder (its parent is a piece's "trackObjects", not a formation): the
     // piece no longer reaches it once it leaves, so the generator keeps it until that piece goes.

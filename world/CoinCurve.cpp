@@ -6,7 +6,6 @@
 #include "world/CoinFormation.h"
 #include "world/CoinPath.h"
 #include "world/RunnerTuning.h"
-#include "world/TrackGenerator.h"
 #include "world/WorldLinks.h"
 
 namespace canopy {
@@ -60,7 +59,7 @@ void CoinCurve::createArc() {
 }
 
 void CoinCurve::doActive() {
-    if (!TrackGenerator::instance) return;
+    if (!coinformation::generatorOf(gameObject())) return;
     createArc();
     isActive = true;
 }

@@ -11,9 +11,15 @@
 
 namespace canopy::coinformation {
 
+TrackGenerator* generatorOf(const GameObject* formation) {
+    for (const GameObject* o = formation; o; o = o->parent())
+        if (const auto* to = o->getComponent<TrackObject>()) return to->generator;
+    return nullptr;
+}
+
 void insetCoin(GameObject* formation, std::vector<Coin*>& coins, int& lastAddedIndex, int coinCount,
                const glm::vec3& coinPos, bool risingPitch) {
-    TrackGenerator* gen = TrackGenerator::instance;
+    TrackGenerator* gen = generatorOf(formation);
     if (!gen) return;
     GameObject* o = gen->getRandomTrackObjectByType(ObjectType::PointsSingle);
     if (!o) return;
@@ -46,10 +52,11 @@ void layCoins(GameObject* formation, std::vector<Coin*>& coins, int& lastAddedIn
 }
 
 void parkCoins(std::vector<Coin*>& coins) {
-    TrackGenerator* gen = TrackGenerator::instance;
     for (Coin* c : coins) {
         GameObject* o = c->gameObject();
-        if (auto* to = o->getComponent<TrackObject>()) to->positioned = false;
+        auto* to = o->getComponent<TrackObject>();
+        if (to) to->positioned = false;
+        TrackGenerator* gen = to ? to->generator : nullptr;
         o->setActive(false);
         if (gen && gen->trackObjectsRoot) o->setParent(gen->trackObjectsRoot, false);
         if (gen) o->transform().setPosition(gen->rootPos);

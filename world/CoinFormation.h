@@ -9,8 +9,13 @@ namespace canopy {
 
 class Coin;
 class GameObject;
+class TrackGenerator;
 
 namespace coinformation {
+
+// The generator whose pool holds the formation: its own, or its parent's for a moving line (which
+// lays its coins from its "movingMesh"). Null outside a pool: such a formation lays nothing.
+TrackGenerator* generatorOf(const GameObject* formation);
 
 // Takes a single coin from the pool and lays it at `coinPos` (local to `formation`) as the coin at
 // `lastAddedIndex`; `pitch` < 0 means "the rising pitch of the formation" (1 at the first coin, 1.4

@@ -3,7 +3,6 @@
 #include "world/Coin.h"
 #include "world/CoinFormation.h"
 #include "world/CoinPath.h"
-#include "world/TrackGenerator.h"
 
 namespace canopy {
 
@@ -23,7 +22,7 @@ CoinLine::CoinLine() {
 }
 
 void CoinLine::doActive() {
-    if (!TrackGenerator::instance) return;
+    if (!coinformation::generatorOf(gameObject())) return;
     const float L = length;
     arc.resize(4);
     switch (coinLineRefraction) {

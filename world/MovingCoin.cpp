@@ -24,6 +24,7 @@ void MovingCoin::awake() {
     activeCoins.reserve(64);
     playerController = nullptr;
     if (GameObject* p = gameObject()->scene()->find("Player")) playerController = p->getComponent<CharacterMover>();
+    mesh_ = gameObject()->find("movingMesh");
     setEnabled(false);
 }
 
@@ -36,7 +37,7 @@ void MovingCoin::doActive() {
     activeCoins.push_back(this);
     setEnabled(true);
     resumeMotion = false;
-    if (GameObject* mesh = gameObject()->find("movingMesh")) {
+    if (GameObject* mesh = mesh_) {
         coin = mesh;
         coin->transform().localPosition = {0.f, 0.f, (transform().position().z - runnerZ()) * speed};
     }

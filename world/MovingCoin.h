@@ -31,6 +31,7 @@ public:
 
 private:
     static float runnerZ();
+    GameObject* mesh_ = nullptr; // "movingMesh", found at creation
 };
 
 } // namespace canopy

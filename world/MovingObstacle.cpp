@@ -114,8 +114,7 @@ void MovingObstacle::doDeactive() {
 
 void MovingObstacle::playAnimation(std::string_view anim) {
     if (obstacleType != movingObstacleTypes::Single || !train) return;
-    if (GameObject* model = train->find("obstacle"))
-        if (auto* a = model->getComponent<Animator>()) a->play(anim);
+    if (obstacleAnimator) obstacleAnimator->play(anim); // the model's, found at creation
 }
 
 void MovingObstacle::handlePause(bool isPaused) {

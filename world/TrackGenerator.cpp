@@ -55,7 +55,7 @@ void emitPieceEvent(const char* kind, const Track* track, double z) {
 } // namespace
 
 void TrackGenerator::awake() {
-    instance = this;
+    traced_ = this;
     Scene* scene = gameObject()->scene();
     player = scene->find("Player");
     tracksRoot = scene->find("TracksRoot");
@@ -89,6 +89,7 @@ void TrackGenerator::awake() {
                 copy->transform().setRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
                 auto* to = copy->getComponent<TrackObject>();
                 to->placeHolder = false;
+                to->generator = this;
                 copy->setActive(false);
                 const int index = int(trackObjectPool.size());
                 trackObjectPool.push_back(copy);
@@ -122,7 +123,7 @@ AudioController* TrackGenerator::audioController() {
 }
 
 void TrackGenerator::onDestroy() {
-    if (instance == this) instance = nullptr;
+    if (traced_ == this) traced_ = nullptr;
 }
 
 void TrackGenerator::onOriginShift(const glm::vec3& delta) {

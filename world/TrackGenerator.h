@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <glm/vec3.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Component.h"
 #include "world/TrackTypes.h"
@@ -45,8 +46,6 @@ class AudioController;
 class TrackGenerator : public Component {
     CANOPY_COMPONENT(TrackGenerator)
 public:
-    static inline TrackGenerator* instance = nullptr;
-
     std::vector<GameObject*> startTracks;
     std::vector<GameObject*> tracks;
     std::vector<GameObject*> trackObjects;
@@ -124,6 +123,10 @@ private:
     bool isTestCopy(const GameObject* piece) const;
     void layPiece(GameObject* piece);
 
+    // The trace's frame fields (TrackTrace.h) are a plain function registered with the track type:
+    // they read the generator of the live scene through this, which nothing else uses.
+    friend void addTrackTraceFields(nlohmann::ordered_json& frameLine);
+    static inline const TrackGenerator* traced_ = nullptr;
     AudioController* audio_ = nullptr;
     bool stuckReported_ = false;
     std::vector<TrackObject*> poolObjects_;          // TrackObject of trackObjectPool[i]

@@ -8,6 +8,8 @@
 
 namespace canopy {
 
+class TrackGenerator;
+
 class TrackObject : public Component {
     CANOPY_COMPONENT(TrackObject)
 public:
@@ -17,6 +19,9 @@ public:
     ObjectType objectType = ObjectType::None;
     bool placeHolder = false; // a marker in a piece template; cleared on pooled copies
     bool disableShuffle = false; // a grouped placeholder that asks for its exact type
+    // The generator whose pool holds this object: it hands itself over when it makes the pool (null
+    // on placeholders and on objects made outside a pool). Not a field of the scene files.
+    TrackGenerator* generator = nullptr;
 };
 
 } // namespace canopy

@@ -10,7 +10,7 @@
 namespace canopy {
 
 void addTrackTraceFields(nlohmann::ordered_json& j) {
-    const TrackGenerator* g = TrackGenerator::instance;
+    const TrackGenerator* g = TrackGenerator::traced_;
     if (!g || !g->gameObject()) return;
     j["trackZ"] = std::round(g->trackCurrentZ * 1000.0) / 1000.0;
     j["live"] = g->gameObject()->scene()->activeObjectCount();

@@ -410,7 +410,7 @@ GLYPHS = {
     "a": [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
     "b": ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
     "c": [" ####", "#    ", "#    ", "#    ", "#    ", "#    ", " ####"],
-    "d": ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
+    "d": ["###  ", "#  # ", "#   #", "#   #", "#   #", "#  # ", "###  "],
     "e": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
     "f": ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "],
     "g": [" ####", "#    ", "#    ", "#  ##", "#   #", "#   #", " ####"],
@@ -496,9 +496,9 @@ def powerups():
     for i, ch in enumerate("abcdefghijklmnopqrstuvwxyz"):
         hue = ["#d8342a", "#e0701a", "#2a9a4a", "#1a8ab0", "#3a5fd0", "#8a3ab8", "#c02a7a"][i % 7]
         letters["children"].append({"name": ch, "active": i == 0, "children": [
-            mesh("disc", "cylinder", (0, 0, 0), (3.0, 0.3, 3.0), hue, rot=(90, 0, 0)),
-            mesh("rim", "cylinder", (0, 0, 0.05), (3.3, 0.25, 3.3), "#fff3b0", rot=(90, 0, 0), emissive=True)] +
-            glyph_blocks(ch, 0.32, "#ffffff", 0.2)})
+            mesh("disc", "cylinder", (0, 0, 0), (3.4, 0.3, 3.4), hue, rot=(90, 0, 0)),
+            mesh("rim", "cylinder", (0, 0, 0.05), (3.7, 0.25, 3.7), "#fff3b0", rot=(90, 0, 0), emissive=True)] +
+            glyph_blocks(ch, 0.37, "#ffffff", 0.2)})
     obj("PickableLetter", G["Pickables"], T["PickableLetter"], [letters, trig()], ident="letter",
         components=[{"type": "Powerup"}])
     # Fruit pickups are their fruit, large, with a leaf, turning and bobbing in a pale halo.
@@ -887,8 +887,9 @@ def define_pieces():
     piece("Easy Slalom", 150, [(40, "waba", ".", "."), (30, ".", "line:30:10:0", "."), (80, ".", ".", "waba"),
                                (70, ".", "c", "."), (115, ".", "waba", "."), (100, "line:30:10:0", ".", "."),
                                (135, "pu", ".", "pk")], start=0, end=1500)
-    # Crocodiles basking in one lane after another, each with coins arcing over it.
-    piece("Easy Creek", 140, [(45, "croco+arc", ".", "."), (90, ".", ".", "croco+arc"), (60, ".", "pk", "."),
+    # Crocodiles basking in one lane after another, the coins in the lane beside them.
+    piece("Easy Creek", 140, [(45, "croco", ".", "."), (20, ".", "line:30:10:0", "."), (90, ".", ".", "croco"),
+                              (75, "line:30:10:0", ".", "."), (60, ".", "pk", "."),
                               (115, "pu", ".", ".")], start=0, end=1500)
     # Two beams leave the middle open; the coins run through the gap.
     piece("Easy Gate", 120, [(50, "bd", ".", "bd"), (30, ".", "line:50:10:0", "."), (85, ".", "pk", "."),
@@ -896,88 +897,94 @@ def define_pieces():
     # 500-5,000, deep jungle: pairs, tunnels, rhythms.
     piece("Monkey Pass", 120, [(40, "monke", ".", "waba"), (40, ".", "line:30:10:0", "."), (95, "b3", "b3", "."),
                                (55, ".", ".", "line:50:10:0"), (105, ".", ".", "pk"), (112, ".", "pu", ".")],
-          start=500, end=3000)
+          start=500, end=2000)
     piece("Stone Tunnel", 120, [(60, ".", "tc", "."), (50, ".", "line:40:8:0", "."), (105, "bar", ".", "bar"),
-                                (95, ".", "pk", ".")], start=500, end=3000)
+                                (95, ".", "pk", ".")], start=500, end=2000)
     # The last row stands well clear of the long bale before it: crossing from the left lane to the
     # middle between them has to fit the top speed of its band (balance runs found it the hard one).
-    piece("Bale Rows", 165, [(50, "b1", "b1", "."), (30, ".", ".", "line:30:10:0"), (95, ".", "b5", "b1"), (75, "line:40:10:0", ".", "."),
+    piece("Bale Rows", 165, [(50, "b1", "b1", "."), (30, ".", ".", "line:30:10:0"), (95, ".", "b5", "."), (75, "line:40:10:0", ".", "."),
                              (147, "b3", ".", "b3"), (120, ".", "line:40:10:0", "."), (125, ".", "pu", ".")],
-          start=500, end=4000)
+          start=500, end=2000)
     piece("Ramp Run", 120, [(40, ".", "ramp", "."), (40, "b1", ".", "b1"), (90, ".", "c", "."),
-                            (90, "line:30:10:0", ".", "line:30:10:0"), (70, ".", "pk", ".")], start=500, end=4000)
+                            (90, "line:30:10:0", ".", "line:30:10:0"), (70, ".", "pk", ".")], start=500, end=2000)
     # Jump, then roll: a fence across the whole road, coins over it, then a beam over two lanes.
     piece("Rhythm Steps", 200, [(40, "bu", "bu+arc", "bu"), (125, "bd", "bd", "."), (85, ".", "c", "."), (125, ".", ".", "c"),
-                                (185, ".", "pk", ".")], start=500, end=4000)
+                                (185, ".", "pk", ".")], start=500, end=2000)
     # Bales crowd the outer lanes beside a short tunnel: the middle way through it is the safe one.
     piece("Lane Squeeze", 140, [(60, ".", "tc", "."), (55, "b1", ".", "."), (68, ".", ".", "b1"),
                                 (45, ".", "line:40:8:0", "."), (100, ".", "pk", "."), (115, "pu", ".", ".")],
-          start=500, end=5000)
+          start=500, end=2000)
     # Crocodiles side by side, first left and middle, then middle and right.
-    piece("Croco Creek", 150, [(45, "croco", "croco+arc", "."), (105, ".", "croco", "croco"), (45, ".", ".", "line:40:10:0"),
-                               (80, "pk", ".", "."), (130, "pu", ".", ".")], start=500, end=2500)
+    piece("Croco Creek", 160, [(45, "croco", "croco+arc", "."), (115, ".", "croco", "croco"), (45, ".", ".", "line:40:10:0"),
+                               (80, "pk", ".", "."), (130, "pu", ".", ".")], start=500, end=2000)
     # A gate of two tall figures, then a second with its opening on the other side.
     piece("Totem Gate", 150, [(45, "monke", "waba", "."), (45, ".", ".", "line:30:10:0"), (110, ".", "waba", "monke"),
                               (75, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (135, ".", "pu", ".")],
-          start=800, end=3000)
+          start=800, end=2000)
     # 2,000 on: moving things and fighters.
-    piece("Lion Charge", 140, [(50, ".", "mv", "."), (50, "line:40:10:0", ".", "."), (110, "bar", ".", "b1"),
-                               (85, ".", "pk", ".")], start=2000, end=40000)
-    piece("Cart Trail", 160, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu"),
-                              (100, ".", "pu", ".")], start=2000, end=40000)
-    piece("Dojo Road", 140, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud"),
-                             (95, ".", "pk", ".")], start=2000, end=40000)
-    piece("Side Tunnels", 130, [(60, ".", "tl", "."), (60, ".", ".", "line:30:10:0"), (115, "b1", ".", "b1"),
-                                (95, ".", "pu", ".")], start=2000, end=40000)
+    piece("Lion Charge", 240, [(50, ".", "mv", "."), (50, "line:40:10:0", ".", "."), (110, "bar", ".", "b1"),
+                               (85, ".", "pk", "."), (160, "bd", "bd", "bd"), (210, "bar", "bar", "bar")], start=2000, end=40000)
+    piece("Cart Trail", 210, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu"),
+                              (100, ".", "pu", "."), (185, "bd", "bd", "bd")], start=2000, end=40000)
+    piece("Dojo Road", 190, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud"),
+                             (95, ".", "pk", "."), (165, "bd", "bd", "bd")], start=2000, end=40000)
+    piece("Side Tunnels", 230, [(60, ".", "tl", "."), (60, ".", ".", "line:30:10:0"), (115, "b1", ".", "b1"),
+                                (65, ".", "pu", "."), (160, "bar", "bar", "."), (205, ".", "bd", "bd")], start=2000, end=40000)
     # Two fighters one after the other; the coins stay in the lane beside them.
-    piece("Fighter Gauntlet", 170, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
-                                    (105, ".", ".", "pu"), (150, ".", "pk", ".")], start=2000, end=40000)
+    piece("Fighter Gauntlet", 270, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
+                                    (105, ".", ".", "pu"), (150, ".", "pk", "."), (200, "bar", "bar", "bar"), (245, "bd", "bd", "bd")], start=2000, end=40000)
     # Animals charging down the outer lanes, a bale in the middle at the end.
-    piece("Herd Crossing", 160, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:50:10:0", "."),
-                                 (130, ".", "waba", "."), (90, ".", "pk", "."), (120, "pu", ".", ".")],
+    piece("Herd Crossing", 210, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:50:10:0", "."),
+                                 (130, ".", "waba", "."), (90, ".", "pk", "."), (95, "pu", ".", "."),
+                                 (185, "bd", "b1", "bd")],
           start=2000, end=40000)
     # A long train to outrun on the left, a short one on the right, a beam in the middle.
-    piece("Train Race", 190, [(80, "tr5", ".", "."), (40, ".", "line:60:10:0", "."), (130, ".", "bd", "tr3"),
-                              (120, "pk", ".", "."), (165, ".", "pu", ".")], start=2500, end=40000)
+    piece("Train Race", 295, [(80, "tr5", ".", "."), (40, ".", "line:60:10:0", "."), (130, ".", "bd", "tr3"),
+                              (120, "pk", ".", "."), (140, ".", "pu", "."), (225, "bar", "bar", "bar"), (270, ".", "bd", "bd")], start=2000, end=40000)
     # Beams over two lanes at a time, the open lane moving: roll, or weave.
-    piece("Beam Ladder", 220, [(40, "bd", "bd", "."), (100, ".", "bd", "bd"), (160, "bd", ".", "bd"),
+    piece("Beam Ladder", 220, [(40, "bd", "bd", "bd"), (100, ".", "bd", "bd"), (160, "bd", "bd", "bd"),
                                (30, ".", ".", "line:30:10:0"), (70, "line:20:10:0", ".", "."),
                                (130, ".", "line:20:10:0", "."), (185, ".", "pk", "."), (195, "pu", ".", ".")],
           start=2000, end=40000)
     # 5,000 on, ruins and then dusk: dense rows.
-    piece("Long Trail", 160, [(70, ".", ".", "tr5"), (70, "line:50:10:0", ".", "."), (135, "bar", "bar", "."),
-                              (110, ".", ".", "pk")], start=5000, end=40000)
-    piece("Twin Tunnel", 150, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
-                               (100, ".", "pk", ".")], start=5000, end=40000)
-    piece("Zoo Rush", 160, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
-                            (110, "line:30:10:0", ".", "."), (80, ".", "pk", ".")], start=5000, end=40000)
+    piece("Long Trail", 260, [(70, ".", ".", "tr5"), (70, "line:50:10:0", ".", "."), (135, "bar", "bar", "."),
+                              (110, ".", ".", "pk"), (180, "bd", "bd", "bd"), (230, "bar", "bar", "bar")], start=5000, end=40000)
+    piece("Twin Tunnel", 245, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
+                               (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (215, "bar", "b1", "bar")], start=5000, end=40000)
+    piece("Zoo Rush", 245, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
+                            (110, "line:30:10:0", ".", "."), (80, ".", "pk", "."), (165, "bd", "bd", "bd"),
+                            (215, "gruba", "gruba", "gruba")], start=5000, end=40000)
     # Columns of the ruins: tall figures in a weave, the coins between them.
-    piece("Ruin Columns", 165, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
+    piece("Ruin Columns", 275, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
                                 (55, ".", "line:30:10:0", "."), (100, "c", ".", "c"), (120, ".", "pu", "."),
-                                (75, "pk", ".", ".")], start=5000, end=40000)
+                                (75, "pk", ".", "."), (205, "bar", "bar", "bar"), (250, "waba", ".", "waba")], start=5000, end=40000)
     # Three short tunnels, left, middle and right, with bales beside them.
     # Nothing stands beside a tunnel's mouth: a lane change forced there ends against the roof.
-    piece("Tunnel Chain", 230, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
+    piece("Tunnel Chain", 295, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
                                 (95, ".", ".", "b1"), (165, "b1", ".", "."), (50, "line:20:10:0", ".", "."),
-                                (120, ".", "line:20:10:0", "."), (190, ".", ".", "line:20:10:0"), (90, ".", "pk", ".")],
+                                (120, ".", "line:20:10:0", "."), (190, ".", ".", "line:20:10:0"), (90, ".", "pk", "."),
+                                (265, "b1", "b1", "b1")],
           start=5000, end=40000)
     # A stampede: an animal in each lane, one after another.
-    piece("Stampede", 180, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
-                            (35, ".", "line:40:10:0", "."), (65, ".", ".", "pk"), (160, "pu", ".", ".")],
+    piece("Stampede", 275, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
+                            (35, ".", "line:40:10:0", "."), (65, ".", ".", "pk"), (110, "pu", ".", "."),
+                            (205, "bd", "bd", "bd"), (250, "b1", "b1", "b1")],
           start=5000, end=40000)
     # Fighters either side of the middle lane, a bar to finish.
-    piece("Fighter Pair", 165, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, ".", "bud", "."),
-                                (130, "pu", ".", "."), (140, ".", ".", "pk")], start=5000, end=40000)
+    piece("Fighter Pair", 275, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, ".", "bud", "."),
+                                (130, "pu", ".", "."), (140, ".", ".", "pk"), (200, ".", "enemy", "."),
+                                (245, "b1", "b1", "b1")], start=5000, end=40000)
     # Bales and a fence across two lanes: jump the fence (coins over it), or take the open lane the coins show.
-    piece("Bale Wall", 170, [(60, "b5", "bu+arc", "."), (40, ".", ".", "line:40:10:0"), (125, "b3", ".", "b3"), (100, ".", "pk", "."),
-                             (145, ".", "pu", ".")], start=5000, end=40000)
+    piece("Bale Wall", 270, [(60, "b5", "bu+arc", "."), (40, ".", ".", "line:40:10:0"), (125, "b3", ".", "b3"), (100, ".", "pu", "."),
+                             (145, ".", "pk", "."), (190, "bd", "bd", "bd"), (240, "b1", ".", "b1")], start=5000, end=40000)
     # A ramp between two bales, then beams in the outer lanes.
-    piece("Ramp Leap", 170, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),
-                             (135, ".", "pu", "."), (85, ".", "pk", ".")], start=5000, end=40000)
+    piece("Ramp Leap", 260, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),
+                             (135, ".", "pk", "."), (85, ".", "pu", "."), (185, "bd", "bd", "bd"),
+                             (230, "bar", "bar", "bar")], start=5000, end=40000)
     # Beetles scattered over the road: short jumps or short swerves.
-    piece("Gruba Field", 160, [(40, "gruba", ".", "gruba"), (80, ".", "gruba", "."), (120, "gruba", ".", "gruba"),
+    piece("Gruba Field", 270, [(40, "gruba", ".", "gruba"), (80, ".", "gruba", "."), (120, "gruba", ".", "gruba"),
                                (50, ".", "line:20:10:0", "."), (90, "line:20:10:0", ".", "."), (130, ".", "pk", "."),
-                               (145, ".", "pu", ".")], start=5000, end=40000)
+                               (100, ".", "pu", "."), (195, "croco", "croco", "croco"), (240, "bd", "bd", "bd")], start=5000, end=40000)
     # Far out, when no ranged piece is left: the fallbacks of the far distances.
     piece("Far Gauntlet", 160, [(45, "bar", ".", "monke"), (45, ".", "line:40:10:0", "."), (100, "b5", "tr3", "."),
                                 (145, ".", "bud", "b1"), (75, ".", ".", "pk")], maximum=True)

@@ -32,6 +32,10 @@ void GameObject::setActiveInHierarchy(bool active) {
 
 // Walks the subtree; components whose object changes state get their steps, parents before children.
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
+    struct Refreshing {
+        Refreshing() { ++refreshingActive_; }
+        ~Refreshing() { --refreshingActive_; }
+    } refreshing;
     const bool now = parentActive && activeSelf_;
     if (now != activeInHierarchy_) {
         setActiveInHierarchy(now);

@@ -73,6 +73,10 @@ public:
     // Grows whenever an object gains a parent or a component anywhere: an answer worked out from the
     // shape of the hierarchy holds while this stays the same.
     static uint64_t structureSerial() { return structureSerial_; }
+    // True while some subtree's activeInHierarchy flags are being brought up to date (the enable and
+    // disable steps run from inside that walk). Outside it, an object that is not active in the
+    // hierarchy has no descendant that is.
+    static bool refreshingActive() { return refreshingActive_ != 0; }
 
 private:
     friend class Scene;
@@ -94,6 +98,7 @@ private:
     bool destroyed_ = false;
     bool freed_ = false; // left the hierarchy; the scene releases it in one pass
     static inline uint64_t structureSerial_ = 0;
+    static inline int refreshingActive_ = 0;
 };
 
 // "Root/child/grandchild" from the scene's roots.

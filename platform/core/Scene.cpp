@@ -41,10 +41,16 @@ GameObject* Scene::createObject(std::string name, GameObject* parent) {
 }
 
 namespace {
-GameObject* findIn(const std::vector<GameObject*>& v, std::string_view name) {
+// An inactive object's subtree holds no active object (outside a refresh of those flags, during which
+// a child can still carry its old one), so the pooled objects waiting inactive are not walked.
+GameObject* findIn(const std::vector<GameObject*>& v, std::string_view name, bool everySubtree) {
     for (auto* o : v) {
-        if (o->activeInHierarchy() && o->name == name) return o;
-        if (auto* f = findIn(o->children(), name)) return f;
+        if (o->activeInHierarchy()) {
+            if (o->name == name) return o;
+        } else if (!everySubtree) {
+            continue;
+        }
+        if (auto* f = findIn(o->children(), name, everySubtree)) return f;
     }
     return nullptr;
 }
@@ -56,7 +62,9 @@ void each(const std::vector<GameObject*>& v, const std::function<void(GameObject
 }
 } // namespace
 
-GameObject* Scene::find(std::string_view name) const { return findIn(roots_, name); }
+GameObject* Scene::find(std::string_view name) const {
+    return findIn(roots_, name, GameObject::refreshingActive());
+}
 
 GameObject* Scene::findPath(std::string_view path) const {
     const size_t slash = path.find('/');

@@ -1,6 +1,7 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -269,8 +270,10 @@ void Physics::raycastAllAlong(const glm::vec3* origins, std::size_t count, const
     hits.clear();
     ends.clear();
     static std::vector<btCollisionObject*> near; // reused: no allocation once it has grown
+    static std::vector<std::array<float, 4>> nearXY; // their leaves' boxes across: x from, to, y from, to
     static std::vector<unsigned char> fine;
     near.clear();
+    nearXY.clear();
     fine.assign(count, 0);
     glm::vec3 dir;
     float length = 0.f;
@@ -290,6 +293,10 @@ void Physics::raycastAllAlong(const glm::vec3* origins, std::size_t count, const
         PhysicsWorld::get().syncTransforms();
         Gather gather(near);
         bulletWorld().getBroadphase()->aabbTest(lo, hi, gather);
+        for (const btCollisionObject* o : near) {
+            const btDbvtVolume& v = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
+            nearXY.push_back({float(v.Mins().x()), float(v.Maxs().x()), float(v.Mins().y()), float(v.Maxs().y())});
+        }
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t first = hits.size();
@@ -297,8 +304,19 @@ void Physics::raycastAllAlong(const glm::vec3* origins, std::size_t count, const
             AllHits cb(hits, origins[i], dir, length);
             const btVector3 from = toBt(origins[i]), to = toBt(origins[i] + dir * length);
             RayQuery<AllHits> query(cb, from, to);
-            for (btCollisionObject* o : near)
-                if (broadphaseWouldVisit(o, query)) query.test(o);
+            // A ray straight along z stays at its x and y: a leaf whose box lies a millimetre or more
+            // beside it across is never handed over by the test below (its entry or exit across
+            // lies 1e27 or more along the ray, beyond any ray's length), so it is passed over at once.
+            const bool alongZ = query.m_rayDirectionInverse[0] == btScalar(BT_LARGE_FLOAT) &&
+                                query.m_rayDirectionInverse[1] == btScalar(BT_LARGE_FLOAT);
+            const float x = origins[i].x, y = origins[i].y;
+            constexpr float kBeside = 1e-3f;
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                const std::array<float, 4>& b = nearXY[k];
+                if (alongZ && (x < b[0] - kBeside || x > b[1] + kBeside || y < b[2] - kBeside || y > b[3] + kBeside))
+                    continue;
+                if (broadphaseWouldVisit(near[k], query)) query.test(near[k]);
+            }
             nearestFirst(hits, first);
         }
         ends.push_back(hits.size());

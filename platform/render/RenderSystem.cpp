@@ -224,9 +224,10 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
 bool RenderSystem::setUp() {
     meshProgram_ = link(shaders::kMeshVertex, shaders::kMeshFragment, gles_, "mesh");
     uiProgram_ = link(shaders::kUiVertex, shaders::kUiFragment, gles_, "interface");
+    uiFlatProgram_ = link(shaders::kUiVertex, shaders::kUiFlatFragment, gles_, "interface's plain");
     shadowProgram_ = link(shaders::kShadowVertex, shaders::kShadowFragment, gles_, "shadow");
     skyProgram_ = link(shaders::kSkyVertex, shaders::kSkyFragment, gles_, "sky");
-    if (!meshProgram_ || !uiProgram_ || !shadowProgram_ || !skyProgram_) return false;
+    if (!meshProgram_ || !uiProgram_ || !uiFlatProgram_ || !shadowProgram_ || !skyProgram_) return false;
 
     auto u = [&](const char* n) { return gl::GetUniformLocation(meshProgram_, n); };
     mu_.view = u("uView");
@@ -252,6 +253,7 @@ bool RenderSystem::setUp() {
     skyViewProjection_ = gl::GetUniformLocation(skyProgram_, "uViewProjection");
     uiProjection_ = gl::GetUniformLocation(uiProgram_, "uProjection");
     uiAtlas_ = gl::GetUniformLocation(uiProgram_, "uAtlas");
+    uiFlatProjection_ = gl::GetUniformLocation(uiFlatProgram_, "uProjection");
 
     // Every procedural mesh in one vertex and one index buffer; indices are already offset to
     // their mesh's first vertex, so a plain instanced draw of a range is enough (GLES 3.0 has no
@@ -386,7 +388,9 @@ void RenderSystem::render() {
     gl::DepthMask(GL_TRUE);
     gl::StencilMask(0xff);
     gl::ClearStencil(0);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // With a camera the sky covers every pixel, so the colour buffer is not cleared: on the
+    // software rasterizer a clear is a pass over the whole screen of its own.
+    gl::Clear((camera ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     noteFrameForQuality();
     if (camera) {
         FrameInterpolation::get().prepareDraw();
@@ -700,6 +704,21 @@ void RenderSystem::drawUi() {
     // The interface lays out in the input's screen size; the viewport may have more pixels (HiDPI).
     const glm::mat4 ortho =
         glm::ortho(0.f, float(Input::screenWidth()), 0.f, float(Input::screenHeight()), -1.f, 1.f);
+    // Runs of triangles that sample the atlas (text) and that do not (everything drawn with its
+    // full-coverage block), in the list's order, which is the order they stack in.
+    const glm::vec2 white = font_.whiteUv();
+    uiRunStart_.clear();
+    uiRunTextured_.clear();
+    for (size_t t = 0; t + 2 < i.size(); t += 3) {
+        const bool textured = v[i[t]].uv != white || v[i[t + 1]].uv != white || v[i[t + 2]].uv != white;
+        if (uiRunTextured_.empty() || bool(uiRunTextured_.back()) != textured) {
+            uiRunStart_.push_back(uint32_t(t / 3));
+            uiRunTextured_.push_back(textured);
+        }
+    }
+    uiRunStart_.push_back(uint32_t(i.size() / 3));
+    gl::UseProgram(uiFlatProgram_);
+    gl::UniformMatrix4fv(uiFlatProjection_, 1, GL_FALSE, glm::value_ptr(ortho));
     gl::UseProgram(uiProgram_);
     gl::UniformMatrix4fv(uiProjection_, 1, GL_FALSE, glm::value_ptr(ortho));
     gl::ActiveTexture(GL_TEXTURE0);
@@ -708,10 +727,14 @@ void RenderSystem::drawUi() {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_CULL_FACE);
     gl::Enable(GL_BLEND);
-    gl::DrawElements(GL_TRIANGLES, GLsizei(i.size()), GL_UNSIGNED_INT, nullptr);
+    for (size_t r = 0; r < uiRunTextured_.size(); ++r) {
+        gl::UseProgram(uiRunTextured_[r] ? uiProgram_ : uiFlatProgram_);
+        const uint32_t first = uiRunStart_[r], count = uiRunStart_[r + 1] - first;
+        gl::DrawElements(GL_TRIANGLES, GLsizei(count * 3), GL_UNSIGNED_INT, offset(size_t(first) * 3 * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);
-    ++stats_.drawCalls;
     stats_.uiTriangles = int(i.size() / 3);
 }
 
@@ -773,11 +796,12 @@ void RenderSystem::destroyGl() {
     gl::DeleteTextures(1, &atlasTexture_);
     if (meshProgram_) gl::DeleteProgram(meshProgram_);
     if (uiProgram_) gl::DeleteProgram(uiProgram_);
+    if (uiFlatProgram_) gl::DeleteProgram(uiFlatProgram_);
     if (shadowProgram_) gl::DeleteProgram(shadowProgram_);
     if (skyProgram_) gl::DeleteProgram(skyProgram_);
     meshVbo_ = meshEbo_ = instanceVbo_ = uiVbo_ = uiEbo_ = meshVao_ = uiVao_ = atlasTexture_ = 0;
     skyVbo_ = skyEbo_ = skyVao_ = 0;
-    meshProgram_ = uiProgram_ = shadowProgram_ = skyProgram_ = 0;
+    meshProgram_ = uiProgram_ = uiFlatProgram_ = shadowProgram_ = skyProgram_ = 0;
     skyBuilt_ = false;
     skyVertexCapacity_ = skyIndexCapacity_ = 0;
 }

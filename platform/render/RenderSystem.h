@@ -114,7 +114,7 @@ private:
     bool videoInit_ = false;
     int drawableWidth_ = 0, drawableHeight_ = 0;
 
-    unsigned meshProgram_ = 0, uiProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned meshProgram_ = 0, uiProgram_ = 0, uiFlatProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
     unsigned skyVao_ = 0, skyVbo_ = 0, skyEbo_ = 0;
     int skyIndexCount_ = 0;
     bool skyBuilt_ = false;
@@ -150,7 +150,11 @@ private:
     int shadowStart_[kDrawMeshes + 1] = {};
     bool visible_ = false, vsyncWanted_ = false;
     uint64_t lastFrameNanos_ = 0;
-    int uiProjection_ = -1, uiAtlas_ = -1;
+    int uiProjection_ = -1, uiAtlas_ = -1, uiFlatProjection_ = -1;
+    // The interface's triangles in runs that sample the atlas or not (drawn in order, each run with
+    // its program): the first triangle of each run, and whether it samples.
+    std::vector<uint32_t> uiRunStart_;
+    std::vector<uint8_t> uiRunTextured_;
 
     std::vector<Instance> staged_;
     std::vector<uint64_t> order_; // per staged instance: bucket, then depth, then its index

@@ -188,4 +188,16 @@ void main() {
 }
 )";
 
+// The interface's plain rectangles (panels, bars, the icons' runs): the atlas's full-coverage block
+// is all they would sample, and on the software rasterizer a texture fetch per pixel costs more
+// than the rest of the pixel, so they are drawn without one.
+inline constexpr const char* kUiFlatFragment = R"(
+in vec2 vUv;
+in vec4 vColour;
+
+layout(location = 0) out vec4 fragColour;
+
+void main() { fragColour = vColour; }
+)";
+
 } // namespace canopy::shaders

@@ -158,8 +158,6 @@ TEST(ShopWindow, BuyingNeedsThePriceAndAYes) {
 // The run controller as the shop sees it: counts the score keeper's reloads.
 class CountingRun : public RunControl {
 public:
-    CountingRun() { setCurrent(this); }
-    ~CountingRun() { clearCurrent(this); }
     int resets = 0;
     std::string state = "OnOpeningScene";
     bool isInGamePlay() const override { return false; }
@@ -179,6 +177,7 @@ public:
 TEST(ShopWindow, AYesPressedAgainIsNoSecondPurchase) {
     CountingRun run;
     Shop s = makeShop(kFour, {{"totalCoins", 1000}});
+    s.shop->connect(nullptr, &run); // as the run controller does when it is created
     s.item(2)->doBuy();
     s.answer("yes");
     s.answer("yes");

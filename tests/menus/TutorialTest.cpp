@@ -28,8 +28,6 @@ namespace {
 // The run controller as the tutorial sees it: in play or not, and the message box panel.
 class FakeRun : public RunControl {
 public:
-    FakeRun() { setCurrent(this); }
-    ~FakeRun() { clearCurrent(this); }
     bool inPlay = true;
     GameObject* box = nullptr;
     std::string state = "OnGameRunning";
@@ -109,6 +107,7 @@ Tutorial makeTutorial(FakeRun& run) {
     t.tut->handIconRollAnim = t.roll;
     t.tut->messageBoardTween = t.board;
     t.tut->lblMessage = t.label;
+    t.tut->connect(&run, t.scores); // as the run controller does when it is created
     Engine::get().setActiveScene(std::move(scene));
     test::frames(1);
     return t;

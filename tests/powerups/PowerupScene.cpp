@@ -121,6 +121,7 @@ Coin* PowerupScene::coin(glm::vec3 at) {
     root->transform().setPosition(at);
     auto* to = root->addComponent<TrackObject>();
     to->objectType = ObjectType::PointsSingle;
+    to->generator = gen; // as the generator's pool hands itself to its coins
     GameObject* trigger = scene->createObject("trigger", root);
     trigger->tag = "powerup";
     auto* sphere = trigger->addComponent<SphereCollider>();

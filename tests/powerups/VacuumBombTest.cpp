@@ -19,6 +19,7 @@
 #include "tests/powerups/PowerupScene.h"
 #include "world/Coin.h"
 #include "world/TrackGenerator.h"
+#include "world/TrackObject.h"
 
 using namespace canopy;
 using canopy::test::PowerupScene;
@@ -141,6 +142,29 @@ TEST(Vacuum, CoinAtTheRunnerIsCollectedAtOnce) {
     w.pc->onCoinEnter(coin->gameObject()->find("trigger")->getComponent<Collider>());
     EXPECT_EQ(w.a->currentCoins, 1);
     EXPECT_EQ(coin->transform().position(), w.gen->rootPos);
+}
+
+// The sky coins are no pool's coins, yet one picked is taken as a track coin is: its sound, and parked
+// where the generator parks coins (the generator the power-up manager was handed).
+TEST(Bombs, ASkyCoinPickedIsParkedAsATrackCoinIs) {
+    PowerupScene w;
+    Coin* model = w.coin(glm::vec3(0.f));
+    model->getComponent<TrackObject>()->generator = nullptr; // a template belongs to no pool
+    model->gameObject()->setActive(false);
+    GameObject* sky = w.scene->createObject("SkyCoins");
+    sky->setActive(false);
+    auto* spawner = sky->addComponent<coins>();
+    spawner->coinss = model->gameObject();
+    sky->setActive(true);
+    spawner->coi();
+    std::vector<Coin*> laid;
+    sky->getComponentsInChildren(laid);
+    ASSERT_FALSE(laid.empty());
+    const int sounds = w.soundCount("PowerupCoin");
+    laid[0]->pickUp();
+    EXPECT_EQ(laid[0]->gameObject()->parent(), w.gen->trackObjectsRoot);
+    EXPECT_EQ(laid[0]->transform().position(), w.gen->rootPos);
+    EXPECT_EQ(w.soundCount("PowerupCoin"), sounds + 1);
 }
 
 TEST(Bombs, FirstShowsItsEffectSecondLiftsTheRunnerForDeyterSeconds) {

@@ -81,3 +81,25 @@ TEST(ColliderTriggerRunner, ReportsEnterAndExitOfAZoneOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A runner gone while its model's relay lives on (a scene is freed one root at a time): what the
+// relay reports after that reaches no one, while the same report reached the runner before.
+TEST(ColliderTrigger, ARunnerGoneIsNotReachedByItsModelsRelay) {
+    test::RunnerScene w;
+    ColliderTrigger* relay = w.trigger;
+    ASSERT_EQ(w.c->characterColliderTrigger, relay);
+    GameObject* zone = w.scene->createObject("duck");
+    zone->tag = "duckPlace";
+    auto* box = zone->addComponent<BoxCollider>();
+    box->isTrigger = true;
+    ASSERT_EQ(relay->OnEnter.size(), 1u) << "the runner listens";
+    destroy(w.central);
+    w.frames(1); // freed at the end of the frame; the relay on "Player" stays
+    relay->onTriggerEnter(box);
+    relay->onTriggerExit(box);
+    SUCCEED() << "nothing reached the freed runner (the sanitizer build would see it)";
+}
+
+} // namespace

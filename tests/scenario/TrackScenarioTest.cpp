@@ -55,7 +55,7 @@ TEST(TrackScenario, ThreeMinutesLayAndRecyclePiecesWithBoundedLiveObjects) {
 
     const auto laid = r.eventsOf("piece");
     const auto recycled = r.eventsOf("recycle");
-    ASSERT_GT(laid.size(), 40u);
+    ASSERT_GT(laid.size(), 25u); // the pieces from 2,000 on are 190 to 300 long
     EXPECT_EQ(laid.front()["id"], "Tutorial"); // a fresh installation
     EXPECT_GT(recycled.size(), laid.size() - 10);
     // End to end: every piece starts where the one before it ended, so starts only grow.

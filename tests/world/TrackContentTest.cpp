@@ -141,3 +141,50 @@ TEST(TrackContent, HalfThePiecesOfferAPowerUpInALaneThatStaysOpenAfterIt) {
     }
     EXPECT_GE(2 * offering, pieces.size()) << offering << " of " << pieces.size() << " pieces offer a power-up";
 }
+
+// The track asks more the farther it goes: the pieces drawn from farther out stand more in the
+// runner's way per 100 units and more often across the whole road (a jump or a roll for everyone),
+// stretch by stretch, so that the difficulty comes from what is laid and not from any one trap.
+TEST(TrackContent, PiecesDrawnFartherOutAskMoreOfTheRunner) {
+    struct Stretch {
+        double from;
+        double blocking = 0.0, acrossTheRoad = 0.0;
+        int pieces = 0;
+    };
+    std::vector<Stretch> stretches{{0.0}, {500.0}, {2000.0}, {5000.0}}; // dawn, pairs, moving, dense
+    for (const auto& p : regularPieces()) {
+        if (flag(p.track, "CanSpawnAtEveryWhere") || flag(p.track, "CanSpawnAtMaximum")) continue;
+        const double start = p.track.value("spawnStartPos", 0.0);
+        Stretch* s = nullptr;
+        for (auto& st : stretches)
+            if (start >= st.from) s = &st;
+        std::vector<std::pair<float, float>> in; // x, z of what blocks its lane
+        for (const auto& ph : p.objects)
+            if (const json* to = trackObjectOf(ph); to && blocksItsLane(*to))
+                in.emplace_back(ph["position"][0].get<float>(), ph["position"][2].get<float>());
+        int rows = 0;
+        for (const auto& [x, z] : in) {
+            if (std::abs(x + 6.f) > 1.f) continue; // each row counted once, at its left lane
+            bool all = true;
+            for (float lane : {0.f, 6.f}) {
+                bool here = false;
+                for (const auto& [ox, oz] : in) here |= std::abs(ox - lane) < 1.f && std::abs(oz - z) < 3.f;
+                all &= here;
+            }
+            rows += all;
+        }
+        s->blocking += 100.0 * double(in.size()) / p.track.value("zSize", 1.0);
+        s->acrossTheRoad += rows;
+        ++s->pieces;
+    }
+    for (size_t i = 1; i < stretches.size(); ++i) {
+        const Stretch &a = stretches[i - 1], &b = stretches[i];
+        ASSERT_GT(a.pieces, 0);
+        ASSERT_GT(b.pieces, 0);
+        EXPECT_GT(b.blocking / b.pieces, a.blocking / a.pieces) << "from " << b.from << ": obstacles per 100 units";
+        EXPECT_GE(b.acrossTheRoad / b.pieces, a.acrossTheRoad / a.pieces) << "from " << b.from << ": rows across the road";
+    }
+    // From 2,000 on, most pieces make every lane jump or roll at least once.
+    EXPECT_GE(stretches[2].acrossTheRoad / stretches[2].pieces, 1.0);
+    EXPECT_GE(stretches[3].acrossTheRoad / stretches[3].pieces, 1.0);
+}

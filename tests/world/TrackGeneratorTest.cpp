@@ -328,9 +328,14 @@ TEST(CoinPath, PassesThroughEveryPoint) {
 }
 
 struct Coins : Population {
+    // A formation as the generator's pool holds it: it lays coins from that pool.
+    GameObject* formation(const char* name) {
+        GameObject* o = w.scene->createObject(name);
+        o->addComponent<TrackObject>()->generator = w.gen;
+        return o;
+    }
     CoinLine* line(float length, float spacing, CoinLine::CoinLineRefraction r) {
-        GameObject* o = w.scene->createObject("line");
-        auto* l = o->addComponent<CoinLine>();
+        auto* l = formation("line")->addComponent<CoinLine>();
         l->length = length;
         l->coinSpacing = spacing;
         l->coinLineRefraction = r;
@@ -365,8 +370,7 @@ TEST_F(Coins, LinesLayCountsAndPitches) {
 
 TEST_F(Coins, AnArcAtStartSpeedHasSixCoinsTenHighInTheMiddle) {
     build({});
-    GameObject* o = w.scene->createObject("arc");
-    auto* arc = o->addComponent<CoinCurve>();
+    auto* arc = formation("arc")->addComponent<CoinCurve>();
     arc->doActive();
     EXPECT_NEAR(RunnerLink::jumpLength(), 33.99f, 0.01f);
     EXPECT_EQ(arc->coinCount, 5);

@@ -329,6 +329,25 @@ int walkedActive(const Scene& s) {
     s.forEachObject([&n](GameObject* o) { n += o->activeInHierarchy() ? 1 : 0; });
     return n;
 }
+// The first active object of that name in scene order, found by visiting every object.
+GameObject* walkedFind(const Scene& s, std::string_view name) {
+    GameObject* found = nullptr;
+    s.forEachObject([&](GameObject* o) {
+        if (!found && o->activeInHierarchy() && o->name == name) found = o;
+    });
+    return found;
+}
+
+// Looks itself up, and its children, by name from its own disable step.
+class SelfFinder : public Component {
+    CANOPY_COMPONENT(SelfFinder)
+public:
+    std::vector<GameObject*> seen;
+    void onDisable() override {
+        seen = {gameObject()->scene()->find(gameObject()->name), gameObject()->scene()->find("inner")};
+    }
+};
+CANOPY_REGISTER(SelfFinder, Component) {}
 } // namespace
 
 // The scene's count of active objects follows every way an object joins, leaves or changes the
@@ -368,8 +387,23 @@ TEST(Objects, ActiveCountFollowsTheHierarchy) {
     for (const auto& [what, step] : steps) {
         step();
         EXPECT_EQ(s.activeObjectCount(), walkedActive(s)) << what;
+        for (const char* name : {"pool", "a", "b", "c", "other", "other(Clone)", "a(Clone)", "keep", "k1"})
+            EXPECT_EQ(s.find(name), walkedFind(s, name)) << what << ": " << name;
         if (survivors) {
             EXPECT_EQ(survivors->activeObjectCount(), walkedActive(*survivors)) << what;
         }
     }
+}
+
+// A disable step runs while the children of the object going inactive still count as active (they
+// are brought up to date after it), and a lookup by name from there still finds them.
+TEST(Objects, FindFromADisableStepSeesTheChildrenNotYetRefreshed) {
+    auto& s = freshScene();
+    GameObject* outer = s.createObject("outer");
+    GameObject* inner = s.createObject("inner", outer);
+    auto* finder = outer->addComponent<SelfFinder>();
+    frames(1);
+    outer->setActive(false);
+    EXPECT_EQ(finder->seen, (std::vector<GameObject*>{nullptr, inner}));
+    EXPECT_EQ(s.find("inner"), nullptr);
 }

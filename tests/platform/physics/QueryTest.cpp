@@ -136,7 +136,7 @@ TEST_F(QueryTest, RaysAgreeWithBulletsGeneralCast) {
 
 // Many rays the same way at once give, ray by ray, exactly what one ray at a time gives: the bot's
 // look along the lanes, through boxes in and between the lanes, a ball, a capsule, a trigger, a box
-// the rays start in, and one ray that cannot be cast.
+// the rays start in, rays that graze a box's sides, and one ray that cannot be cast.
 TEST_F(QueryTest, RaysTogetherGiveWhatEachGivesAlone) {
     for (int i = 0; i < 12; ++i)
         box("Row" + std::to_string(i), {float(i % 3 - 1) * 6.f + float(i % 2), float(i % 4), 20.f + 9.f * float(i)},
@@ -147,6 +147,13 @@ TEST_F(QueryTest, RaysTogetherGiveWhatEachGivesAlone) {
     std::vector<glm::vec3> from;
     for (float x = -7.2f; x <= 7.3f; x += 1.2f)
         for (float y : {0.3f, 1.1f, 2.f, 3.f, 4.2f}) from.push_back({x, y, 160.f});
+    // Close along the sides of the first box and under and over it, where its leaf's box ends.
+    for (float d = -0.1f; d <= 0.1f; d += 0.0005f) {
+        from.push_back({-7.f + d, 0.f, 160.f});
+        from.push_back({-5.f + d, 0.f, 160.f});
+        from.push_back({-6.f, 0.5f + d, 160.f});
+        from.push_back({-6.f, -0.5f + d, 160.f});
+    }
     from.push_back({0, NAN, 160.f});
     std::vector<RaycastHit> together, alone;
     std::vector<std::size_t> ends;
