@@ -154,6 +154,7 @@ int runSession(const Options& o) {
     Engine& engine = Engine::get();
     engine.setContentDir(findContentDir(o));
     if (o.checkContent) return runContentCheck(engine.contentDir());
+    engine.prefetchContent("Main"); // read and parsed meanwhile: every start shows or plays Main
 
     // The trace opens before the store, so what the store says about a damaged save is in it.
     TraceWriter trace;
