@@ -6,6 +6,7 @@
 #include "platform/base/Log.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/core/WorldOrigin.h"
 #include "platform/scene/ContentPrefetch.h"
 #include "platform/scene/SceneFile.h"
@@ -20,6 +21,11 @@ namespace canopy {
 Engine& Engine::get() {
     static Engine* e = new Engine;
     return *e;
+}
+
+const Services& Services::process() {
+    static const Services s{Engine::get(), Store::get(), Tweener::get(), Scheduler::get()};
+    return s;
 }
 
 Engine::Engine()

@@ -11,6 +11,7 @@
 #include "platform/core/EngineTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/store/Store.h"
 #include "platform/tween/PanelTween.h"
 #include "platform/ui/TextMesh.h"
@@ -114,6 +115,26 @@ TEST(ToggleButton, PersistsUnderItsKeyAndAnEmptyKeyNeverStores) {
     loose->toggleSwitch();
     loose->toggleSwitch();
     EXPECT_EQ(Store::get().getInt("", -1), -1) << "an empty key is never stored";
+}
+
+// A scene given services of its own: the switch reads and writes that store, not the process's.
+TEST(ToggleButton, UsesTheStoreItsSceneWasGiven) {
+    freshUiEngine();
+    Store own;
+    own.setInt("audio", 1);
+    const Services& process = Services::process();
+    const Services mine{process.engine, own, process.tweens, process.tasks};
+    auto scene = std::make_unique<Scene>("toggles", false);
+    scene->setServices(mine);
+    auto* sound = scene->createObject("Sound")->addComponent<ToggleButton>();
+    sound->togglePref = "audio";
+    Engine::get().setActiveScene(std::move(scene));
+    test::frames(1);
+    EXPECT_TRUE(sound->toggleState) << "the 1 of its scene's store";
+    sound->toggleSwitch();
+    EXPECT_EQ(own.getInt("audio", -1), 0);
+    EXPECT_EQ(Store::get().getInt("audio", -1), -1) << "the process's store is not touched";
+    Engine::get().reset(); // the scene goes before the store it was given
 }
 
 TEST(GraidentTextEffect, ColoursFromBottomToTopAndCopesWithAFlatMesh) {
