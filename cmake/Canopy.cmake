@@ -83,6 +83,11 @@ endfunction()
 # therefore be unique within its library or test program. One unit a target, not batches: a new
 # file can then clash only with names of its own, never make two other files meet.
 option(CANOPY_UNITY "Compile each library and program as one unit" ON)
+if(EMSCRIPTEN)
+  # Not the page's build (Emscripten 3.1.6): built so, it stopped in its first frame on a memory
+  # access out of bounds, which the same code built file by file does not do.
+  set(CANOPY_UNITY OFF)
+endif()
 set(CMAKE_UNITY_BUILD ${CANOPY_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
 if(CANOPY_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

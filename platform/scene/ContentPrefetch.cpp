@@ -32,6 +32,9 @@ public:
     }
 
     void start(std::vector<std::string> files) {
+#ifdef __EMSCRIPTEN__
+        return; // the page has no threads: each load reads its own file
+#endif
         if (started_) return;
         started_ = true;
         count_ = files.size();
