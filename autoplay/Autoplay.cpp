@@ -235,7 +235,7 @@ void Autoplay::play(double time) {
 void Autoplay::menus(double time) {
     // Right after a death the game is still choosing its ending (the villains' cheer or the high
     // score): a PLAY AGAIN taken then starts a run that the ending's screen covers a moment later.
-    const RunControl* run = RunControl::current();
+    const RunControl* run = GameGlobals::instance;
     if (run && run->gameStateName() == GameStateName::gameOver) {
         waitingFor_ = nullptr;
         return;

@@ -79,7 +79,6 @@ Scene& sceneOf(Component* c) { return *c->gameObject()->scene(); }
 
 void GameGlobals::awake() {
     instance = this;
-    RunControl::setCurrent(this);
     services().engine.setTargetFrameRate(60);
     if (highScorePanel) highScorePanel->setActive(false);
 
@@ -135,6 +134,7 @@ void GameGlobals::connectPeers(bool on) {
     if (audioController) audioController->connect(run);
     if (cameraController) cameraController->connect(runner);
     if (auto* look = getComponent<BandLook>()) look->connect(on ? trackGenerator : nullptr);
+    if (trackGenerator) trackGenerator->connect(run);
     connectWorldLinks(runner, on ? achievements : nullptr);
 }
 
@@ -143,7 +143,6 @@ const RunnerView* GameGlobals::runnerView() const { return controller; }
 void GameGlobals::onDestroy() {
     if (instance == this) instance = nullptr;
     connectPeers(false); // they are on this object: still there while it goes
-    RunControl::clearCurrent(this);
 }
 
 void GameGlobals::onApplicationQuit() {
@@ -203,7 +202,7 @@ void GameGlobals::ResetGame() {
     if (trackGenerator) trackGenerator->Reset();
     if (achievements) achievements->Reset();
     if (powerupController) powerupController->Reset();
-    CharacterObstacle::Reset();
+    CharacterObstacle::Reset(soundPlayer());
     if (CriticalModeController::instance) CriticalModeController::instance->Reset();
     Sign::ShuffleSings();
 }
@@ -221,7 +220,7 @@ void GameGlobals::handlePause(bool isPaused) {
     MovingObstacle::handlePauseAll(isPaused);
 }
 
-void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(); }
+void GameGlobals::handleDeath() { CharacterObstacle::handleDeath(soundPlayer()); }
 
 void GameGlobals::checkHighScoreRecorded() {
     if (isHighScoreRecorded) {

@@ -1,10 +1,11 @@
 #pragma once
 // What the game's lower layers (presentation, world, runner, power-ups, menus) may ask of the run
 // controller, which sits in the game flow above them all. The run controller implements this and
-// hands itself to its peers when it is created (docs/architecture.md). It also registers itself as
-// current() for what no peer creates (the world's pooled fighters) and for the chase and the bot;
-// until then, and after it is gone, current() is null and the callers skip the step, as they do for
-// any missing component.
+// hands itself to its peers when it is created, and takes itself back when it goes
+// (docs/architecture.md): the runner, the track generator (and through it the fighters of its pool),
+// the sound player, the score keeper, the power-up manager, the shop and the tutorial. Below the game
+// flow there is no global way to it: what was not handed it skips the step, as it does for any
+// missing component.
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,6 @@ inline constexpr std::string_view gameOver = "onGameOver";         // the run ha
 
 class RunControl {
 public:
-    static RunControl* current() { return current_; }
-
     // True only while a run is in play (the game state "OnGameRunning").
     virtual bool isInGamePlay() const = 0;
     // The name of the current game state; empty until the first state has run.
@@ -58,13 +57,6 @@ public:
 
 protected:
     ~RunControl() = default;
-    static void setCurrent(RunControl* c) { current_ = c; }
-    static void clearCurrent(RunControl* c) {
-        if (current_ == c) current_ = nullptr;
-    }
-
-private:
-    static inline RunControl* current_ = nullptr;
 };
 
 } // namespace canopy

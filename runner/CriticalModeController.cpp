@@ -71,12 +71,13 @@ void CriticalModeController::onDestroy() {
 }
 
 void CriticalModeController::fixedUpdate() {
-    const RunControl* run = RunControl::current();
+    // The run controller, as the runner was handed it.
+    const RunnerMotion* motion = runnerOn(controller);
+    const RunControl* run = motion ? motion->runControl() : nullptr;
     if (!run || !run->isInGamePlay() || currentState != CriticalModeState::onEnter) return;
     timeEplased += Time::fixedDeltaTime();
     setFill(crmoddur > 0.f ? timeEplased / crmoddur : 1.f);
-    if (const RunnerMotion* c = runnerOn(controller))
-        crmoddur = (3.f - c->currentLevelSpeed / RunnerTuning::startSpeed) * 2.5f;
+    crmoddur = (3.f - motion->currentLevelSpeed / RunnerTuning::startSpeed) * 2.5f;
     if (timeEplased >= crmoddur) {
         doOnExit();
         setFill(1.f);

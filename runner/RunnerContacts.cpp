@@ -120,7 +120,7 @@ void RunnerContacts::obstacleRules(Collider* collider, GameObject* obstacle) {
                 audio->playRandomOuch();
             }
             effects_.doAnEffect(RunnerEffects::EffetcType::StumplePuff);
-            CharacterObstacle::makeKarateMove();
+            CharacterObstacle::makeKarateMove(services_.run ? services_.run->soundPlayer() : nullptr);
             if (obstacle) {
                 obstacle->setActive(false);
                 host_.startTask(reactivateLater(obstacle));

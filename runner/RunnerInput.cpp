@@ -3,6 +3,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tweener.h"
+#include "presentation/RunControl.h"
 #include "runner/RunnerLanes.h"
 #include "runner/RunnerMotion.h"
 #include "world/CharacterObstacle.h"
@@ -37,7 +38,8 @@ void RunnerInput::UpdateControls() {
 
     // The pad's X or Y kicks as a tap does.
     if ((Input::buttonDown("Fire1") || Input::keyDown(Key::PadX) || Input::keyDown(Key::PadY)) && motion_.player)
-        CharacterObstacle::onClick(motion_.player->transform().position());
+        CharacterObstacle::onClick(motion_.player->transform().position(),
+                                   motion_.runControl() ? motion_.runControl()->soundPlayer() : nullptr);
 }
 
 void RunnerInput::HandleSwipe(TouchController::SwipeDirection swipeDir) {

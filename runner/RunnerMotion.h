@@ -121,6 +121,8 @@ public:
     void resumeClock();
     void shiftOrigin(float dz) { playerZ += dz, playerZCheck += dz; }
 
+    // The run controller handed over to the runner (null before and after).
+    RunControl* runControl() const { return services_.run; }
     // The runner's sounds, through the run's sound player (none: silence).
     void playSound(const char* id) const;
     void stopSound(const char* id) const;

@@ -16,6 +16,8 @@
 #include "platform/tween/PanelTween.h"
 #include "presentation/AudioController.h"
 #include "presentation/RunControl.h"
+#include "world/TrackGenerator.h"
+#include "world/TrackObject.h"
 #include "world/WorldLinks.h"
 
 namespace canopy {
@@ -41,19 +43,9 @@ void traceEnemy(const char* action) {
     if (Trace::enabled()) Trace::emit({{"event", "enemy"}, {"action", action}});
 }
 
-AudioController* soundPlayer() {
-    RunControl* rc = RunControl::current();
-    return rc ? rc->soundPlayer() : nullptr;
-}
+AudioController* soundPlayerOf(const RunControl* run) { return run ? run->soundPlayer() : nullptr; }
 
-void playSound(const char* id) {
-    if (AudioController* a = soundPlayer()) a->playSound(id, false);
-}
-
-bool inGamePlay() {
-    RunControl* rc = RunControl::current();
-    return rc && rc->isInGamePlay();
-}
+bool inGamePlay(const RunControl* run) { return run && run->isInGamePlay(); }
 
 Animator* findPlayerAnimator(Scene* scene) {
     GameObject* model = scene ? scene->find("playerController") : nullptr;
@@ -86,6 +78,12 @@ void CharacterObstacle::start() {
 
 void CharacterObstacle::onDisable() { animatorOffAt_ = -1.0; }
 
+RunControl* CharacterObstacle::runControl() const {
+    for (const GameObject* o = gameObject(); o; o = o->parent())
+        if (const auto* to = o->getComponent<TrackObject>(); to && to->generator) return to->generator->runControl();
+    return nullptr;
+}
+
 // The shared references belong to the scene: they go with its fighters.
 void CharacterObstacle::onDestroy() {
     playerAnimator = nullptr;
@@ -106,7 +104,7 @@ void CharacterObstacle::doActive() {
 }
 
 void CharacterObstacle::OnPlayerEnter(Collider* collider) {
-    if (!collider || collider->name() != "Player" || !inGamePlay()) return;
+    if (!collider || collider->name() != "Player" || !inGamePlay(runControl())) return;
     animatorOffAt_ = -1.0;
     if (animator) {
         animator->setEnabled(true);
@@ -146,7 +144,7 @@ void CharacterObstacle::fixedUpdate() {
     const bool sameLane = r && r->trackIndex() == laneOf(me.x);
     if (!sameLane || d >= kStrikeDistance || karateMoveTrig) return;
     if (r->isRolling() || r->isJumping()) {
-        makeKarateMove();
+        makeKarateMove(soundPlayerOf(runControl()));
         beat();
     } else if (inKarateMove) {
         beat();
@@ -158,7 +156,8 @@ void CharacterObstacle::beat() {
     if (obstacleCollider) obstacleCollider->setEnabled(false);
     crossFade("hit");
     static constexpr const char* kHits[] = {"VillainHit1", "VillainHit2", "VillainHit3", "VillainHit4"};
-    playSound(kHits[Random::range(0, 4)]);
+    const char* hit = kHits[Random::range(0, 4)];
+    if (AudioController* a = soundPlayerOf(runControl())) a->playSound(hit, false);
     if (hitEffect)
         instantiate(*hitEffect, transform().position() + glm::vec3(0.f, 5.f, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
     if (RunnerLink* r = RunnerLink::current()) r->quickScore();
@@ -171,7 +170,7 @@ void CharacterObstacle::onCharacterHit() {
     traceEnemy("stagger");
 }
 
-void CharacterObstacle::makeKarateMove() {
+void CharacterObstacle::makeKarateMove(AudioController* soundPlayer) {
     // The runner's model is replaced when another character is chosen: look its animator up each time.
     playerAnimator = findPlayerAnimator(&Engine::get().activeScene());
     static constexpr const char* kSingles[] = {"PlayerKarateSingle1", "PlayerKarateSingle2", "PlayerKarateSingle3",
@@ -180,51 +179,60 @@ void CharacterObstacle::makeKarateMove() {
     const char* state = hurricane ? "kickHurricane" : "kickFlying";
     const char* sound = hurricane ? "PlayerKarateMulti" : kSingles[Random::range(1, 5) - 1];
     if (playerAnimator) playerAnimator->play(state, 0, 0.f);
-    playSound(sound);
+    if (soundPlayer) soundPlayer->playSound(sound, false);
     inKarateMove = true;
 }
 
-void CharacterObstacle::onClick(glm::vec3 pos) {
+void CharacterObstacle::onClick(glm::vec3 pos, AudioController* soundPlayer) {
     if (!rayHits_) return; // no fighter has started: nothing to kick
     const size_t n = Physics::raycastAll(pos + glm::vec3(0.f, 150.f, 0.f), {0.f, -1.f, 0.f}, 150.f, *rayHits_);
     for (size_t i = 0; i < n; ++i) {
         const Collider* c = (*rayHits_)[i].collider;
         GameObject* parent = c ? c->gameObject()->parent() : nullptr;
         if (parent && parent->getComponent<CharacterObstacle>()) {
-            makeKarateMove();
+            makeKarateMove(soundPlayer);
             return;
         }
     }
 }
 
-void CharacterObstacle::handleDeath() {
+void CharacterObstacle::handleDeath(AudioController* soundPlayer) {
     inKarateMove = false;
     if (hudCombatZoneAnimation) hudCombatZoneAnimation->PlayReverse();
-    if (AudioController* a = soundPlayer()) a->stopSound("MusicKungfu", true);
+    if (soundPlayer) soundPlayer->stopSound("MusicKungfu", true);
 }
 
-void CharacterObstacle::Reset() {
+void CharacterObstacle::Reset(AudioController* soundPlayer) {
     inKarateMove = false;
-    if (AudioController* a = soundPlayer()) a->stopSound("MusicKungfu", true);
+    if (soundPlayer) soundPlayer->stopSound("MusicKungfu", true);
 }
 
 // The zone's own cue, beside the fighter's reaction: the runner entering a fight zone in play slides
 // the "CombatPanel" in and starts the fight music; leaving it (the fight is over either way) slides the
 // panel out and fades the music. The run's end and reset do the same through handleDeath and Reset.
+CharacterObstacle* FightZone::fighter() const {
+    GameObject* p = gameObject()->parent();
+    return p ? p->getComponent<CharacterObstacle>() : nullptr;
+}
+
 void FightZone::onTriggerEnter(Collider* other) {
-    if (GameObject* p = gameObject()->parent())
-        if (auto* fighter = p->getComponent<CharacterObstacle>()) fighter->OnPlayerEnter(other);
-    if (!other || other->name() != "Player" || !inGamePlay()) return;
+    CharacterObstacle* f = fighter();
+    if (!f) return;
+    f->OnPlayerEnter(other);
+    const RunControl* run = f->runControl();
+    if (!other || other->name() != "Player" || !inGamePlay(run)) return;
     if (CharacterObstacle::hudCombatZoneAnimation) CharacterObstacle::hudCombatZoneAnimation->PlayForward();
-    if (AudioController* a = soundPlayer()) a->playSound("MusicKungfu", false);
+    if (AudioController* a = soundPlayerOf(run)) a->playSound("MusicKungfu", false);
 }
 
 void FightZone::onTriggerExit(Collider* other) {
-    if (GameObject* p = gameObject()->parent())
-        if (auto* fighter = p->getComponent<CharacterObstacle>()) fighter->OnPlayerExit(other);
-    if (!other || other->name() != "Player" || !inGamePlay()) return;
+    CharacterObstacle* f = fighter();
+    if (!f) return;
+    f->OnPlayerExit(other);
+    const RunControl* run = f->runControl();
+    if (!other || other->name() != "Player" || !inGamePlay(run)) return;
     if (CharacterObstacle::hudCombatZoneAnimation) CharacterObstacle::hudCombatZoneAnimation->PlayReverse();
-    if (AudioController* a = soundPlayer()) a->stopSound("MusicKungfu", true);
+    if (AudioController* a = soundPlayerOf(run)) a->stopSound("MusicKungfu", true);
 }
 
 } // namespace canopy

@@ -18,8 +18,10 @@
 namespace canopy {
 
 class Animator;
+class AudioController;
 class Collider;
 class PanelTween;
+class RunControl;
 struct RaycastHit;
 
 class CharacterObstacle : public Component {
@@ -50,10 +52,16 @@ public:
     void OnPlayerExit(Collider* collider);
     void onCharacterHit();
 
-    static void makeKarateMove();
-    static void onClick(glm::vec3 pos);
-    static void handleDeath();
-    static void Reset();
+    // The karate kick, the tap that starts one when it lands on a fighter, the end of the run and its
+    // reset: through the sound player of whoever calls (null: silence).
+    static void makeKarateMove(AudioController* soundPlayer);
+    static void onClick(glm::vec3 pos, AudioController* soundPlayer);
+    static void handleDeath(AudioController* soundPlayer);
+    static void Reset(AudioController* soundPlayer);
+
+    // The run controller, through the generator of the pool this fighter (or the object it is part
+    // of) came from (null outside a pool: the fighter stays out of play).
+    RunControl* runControl() const;
 
     // -1 at x = -6, 1 at x = 6, the middle lane anywhere else.
     static int laneOf(float x) { return x == -6.f ? -1 : (x == 6.f ? 1 : 0); }
@@ -74,6 +82,9 @@ class FightZone : public Component {
 public:
     void onTriggerEnter(Collider* other) override;
     void onTriggerExit(Collider* other) override;
+
+private:
+    CharacterObstacle* fighter() const; // on the parent
 };
 
 } // namespace canopy

@@ -42,6 +42,7 @@ class Track;
 class TrackObject;
 class Coin;
 class AudioController;
+class RunControl;
 
 class TrackGenerator : public Component {
     CANOPY_COMPONENT(TrackGenerator)
@@ -106,6 +107,10 @@ public:
 
     // The sound player of the scene, found on first use.
     AudioController* audioController();
+    // The run controller, handed over when it is created (null when it goes); the pooled objects
+    // reach it through the generator of their pool (`TrackObject::generator`).
+    void connect(RunControl* run) { run_ = run; }
+    RunControl* runControl() const { return run_; }
 
     // The runner's absolute z (0 without a "Player").
     double runnerZ() const;
@@ -128,6 +133,7 @@ private:
     friend void addTrackTraceFields(nlohmann::ordered_json& frameLine);
     static inline const TrackGenerator* traced_ = nullptr;
     AudioController* audio_ = nullptr;
+    RunControl* run_ = nullptr;
     bool stuckReported_ = false;
     std::vector<TrackObject*> poolObjects_;          // TrackObject of trackObjectPool[i]
     std::vector<std::vector<int>> byType_, byGroup_; // pool indices, in pool order

@@ -9,12 +9,15 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/store/Store.h"
 #include "powerups/Achievements.h"
 #include "powerups/PowerupController.h"
 #include "runner/Controller.h"
 #include "tests/support/Frames.h"
+#include "world/CharacterObstacle.h"
 #include "world/TrackGenerator.h"
+#include "world/TrackObject.h"
 
 using namespace canopy;
 
@@ -268,6 +271,7 @@ TEST(Peers, HandedOverAtCreationAndTakenBackWhenTheRunControllerGoes) {
     EXPECT_EQ(powerups->runner(), runner);
     EXPECT_EQ(powerups->generator(), generator);
     EXPECT_EQ(powerups->runControl(), static_cast<RunControl*>(globals));
+    EXPECT_EQ(generator->runControl(), static_cast<RunControl*>(globals)) << "its pool's fighters reach it so";
 
     globals->setCurrentGameState("OnGameRunning");
     scores->scoresLock = true;
@@ -279,6 +283,33 @@ TEST(Peers, HandedOverAtCreationAndTakenBackWhenTheRunControllerGoes) {
     EXPECT_EQ(powerups->runner(), nullptr);
     EXPECT_EQ(powerups->generator(), nullptr);
     EXPECT_EQ(powerups->runControl(), nullptr);
+    EXPECT_EQ(generator->runControl(), nullptr);
+    Engine::get().reset();
+    Store::get().clearForTest();
+}
+
+// On the game's own content, every fighter the generator pools (those of the fighter pieces and those
+// the tutorial piece asks for) reaches the run controller through the generator it came from; the
+// tutorial piece's placeholders, which are only markers, reach none.
+TEST(Peers, EveryPooledFighterOfTheRealContentReachesTheRunController) {
+    registerAllTypes();
+    Store::get().clearForTest(); // a first start: the tutorial piece is copied too
+    Engine::get().reset();
+    Engine::get().setContentDir(CANOPY_SOURCE_DIR "/content");
+    PhysicsWorld::get().install();
+    ASSERT_TRUE(Engine::get().loadScene("Main"));
+    ASSERT_NE(GameGlobals::instance, nullptr);
+    std::vector<CharacterObstacle*> fighters;
+    for (GameObject* root : Engine::get().activeScene().roots()) root->getComponentsInChildren(fighters, true);
+    int pooled = 0, markers = 0;
+    for (CharacterObstacle* f : fighters) {
+        const bool marker = f->getComponent<TrackObject>()->placeHolder;
+        (marker ? markers : pooled)++;
+        EXPECT_EQ(f->runControl(), marker ? nullptr : static_cast<RunControl*>(GameGlobals::instance))
+            << f->gameObject()->name;
+    }
+    EXPECT_GT(pooled, 0);
+    EXPECT_GT(markers, 0) << "the tutorial piece is parked with its placeholders";
     Engine::get().reset();
     Store::get().clearForTest();
 }

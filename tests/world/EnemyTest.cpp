@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game_flow/GameGlobals.h"
 #include "game_flow/WorldLinks.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/HumanoidRig.h"
@@ -13,6 +14,7 @@
 #include "runner/Controller.h"
 #include "tests/support/ContactScene.h"
 #include "world/CharacterObstacle.h"
+#include "world/TrackGenerator.h"
 #include "world/TrackObject.h"
 
 namespace canopy::test {
@@ -22,7 +24,13 @@ class Fight : public ::testing::Test {
 protected:
     ContactScene w;
 
-    void SetUp() override { installWorldLinks(); }
+    TrackGenerator* generator = nullptr; // the pool's: the fighters reach the run controller through it
+
+    void SetUp() override {
+        installWorldLinks();
+        generator = w.scene->createObject("generator")->addComponent<TrackGenerator>();
+        generator->connect(w.globals);
+    }
 
     // A fighter as the template makes it: the body collider and animator on "obstacle", the fight zone
     // on "trigger", 70 long and reaching 65 towards the runner. Placed and started as the generator does.
@@ -30,6 +38,7 @@ protected:
         GameObject* root = w.scene->createObject("fighter");
         root->transform().localPosition = at;
         auto* to = root->addComponent<TrackObject>();
+        to->generator = generator;
         to->objectGroup = ObjectGroup::CharacterObstacles;
         to->objectType = ObjectType::StaticWaba;
         GameObject* body = w.scene->createObject("obstacle", root);
@@ -123,7 +132,7 @@ TEST_F(Fight, ATapInsideTheZoneBeatsEveryFighterReachedBeforeLeavingIt) {
     CharacterObstacle* second = fighter({0.f, 0.f, 104.f});
     ASSERT_GT(w.stepUntil([&] { return w.playerPos().z > 60.f; }, 600), 0);
     ASSERT_TRUE(first->active && second->active) << "inside both zones";
-    CharacterObstacle::onClick(w.player->transform().position());
+    CharacterObstacle::onClick(w.player->transform().position(), w.globals->soundPlayer());
     EXPECT_TRUE(CharacterObstacle::inKarateMove);
     EXPECT_TRUE(runnerState() == "kickFlying" || runnerState() == "kickHurricane") << runnerState();
     EXPECT_FALSE(w.c->isJumping || w.c->isRolling) << "the kick itself is no jump";
@@ -144,7 +153,7 @@ TEST_F(Fight, ATapInsideTheZoneBeatsEveryFighterReachedBeforeLeavingIt) {
 TEST_F(Fight, ATapOutsideAnyZoneDoesNothingAndTheFighterStaggersOverTheCrash) {
     CharacterObstacle* f = fighter({0.f, 0.f, 150.f});
     w.steps(5);
-    CharacterObstacle::onClick(w.player->transform().position());
+    CharacterObstacle::onClick(w.player->transform().position(), w.globals->soundPlayer());
     EXPECT_FALSE(CharacterObstacle::inKarateMove);
     EXPECT_NE(runnerState().rfind("kick", 0), 0u) << runnerState();
     EXPECT_LT(runPast(f), 0.f);
