@@ -64,7 +64,7 @@ void TrackGenerator::awake() {
     if (!trackObjectsRoot) logLine("TrackGenerator: the scene has no \"TrackObjectsRoot\"; no objects are placed");
 
     if (tracksRoot) {
-        if (Store::get().getInt("tutorial", 0) == 0 && tutorialTrack) tutorialTrackInstance = makeParkedCopy(tutorialTrack);
+        if (services().store.getInt("tutorial", 0) == 0 && tutorialTrack) tutorialTrackInstance = makeParkedCopy(tutorialTrack);
         for (GameObject* t : startTracks)
             if (t) startTrackPool.push_back(makeParkedCopy(t));
         for (GameObject* t : tracks)
@@ -179,7 +179,7 @@ double TrackGenerator::runnerZ() const {
 
 void TrackGenerator::Reset() {
     startTrackPlaced = false;
-    tutorialTrackPlaced = Store::get().getInt("tutorial", 0) != 0;
+    tutorialTrackPlaced = services().store.getInt("tutorial", 0) != 0;
     trackCurrentZ = 0.0;
     stuckReported_ = false;
     disposeAllTracks();
