@@ -36,7 +36,7 @@ namespace {
 bool offByCommandLine = false;
 }
 void setSwitchedOff(bool off) { offByCommandLine = off; }
-bool switchedOff() { return offByCommandLine || Store::get().getInt(kSettingKey, 0) == 1; }
+bool switchedOff(const Store& store) { return offByCommandLine || store.getInt(kSettingKey, 0) == 1; }
 } // namespace adverts
 
 void gascr::start() {
@@ -47,12 +47,12 @@ void gascr::start() {
 }
 
 void gascr::playsss() {
-    if (adverts::switchedOff()) return;
+    if (adverts::switchedOff(services().store)) return;
     AdService::get().show();
 }
 
 void AdvertController::awake() {
-    if (adverts::switchedOff()) disableAdverts = true;
+    if (adverts::switchedOff(services().store)) disableAdverts = true;
     if (advertGuiContainer) advertGuiContainer->setActive(false);
 }
 

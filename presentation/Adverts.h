@@ -49,8 +49,8 @@ public:
 namespace adverts {
 // Switched off for this launch by the command line (set before the game scene is created).
 void setSwitchedOff(bool off);
-// The command line's switch or the stored setting.
-bool switchedOff();
+// The command line's switch or the setting in the caller's store.
+bool switchedOff(const Store& store);
 inline constexpr const char* kSettingKey = "disableAdverts";
 } // namespace adverts
 
