@@ -159,6 +159,13 @@ std::optional<int> parseOptions(int argc, char** argv, Options& o) {
         ->check(kWhole)
         ->check(CLI::Range(1L, 10000000L))
         ->excludes("--frames");
+    cli.add_flag("--bench-startup", o.benchStartup,
+                 "Open the window, end as soon as the main menu's first frame is on screen and print the time "
+                 "since launch (startup=N ms)")
+        ->excludes(play)
+        ->excludes("--headless")
+        ->excludes("--scene")
+        ->excludes("--bench-frames");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::Success& e) {

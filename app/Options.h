@@ -25,6 +25,7 @@ struct Options {
     std::string courseFile;
     bool sizeGiven = false;             // --width or --height was given
     std::optional<long> benchFrames;    // --bench-frames N
+    bool benchStartup = false;          // --bench-startup: end once the main menu is on screen
     bool checkContent = false;
     bool autoplay = false;              // --autoplay: the bot plays
     bool soakSamples = false;           // --soak-samples: a sample event every game minute

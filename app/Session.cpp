@@ -117,7 +117,8 @@ constexpr bool kEndsAtOnce = true;
 #endif
 
 // Returns the exit code raised to 1 when the recording or the trace could not be finished.
-int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& outputs, int exitCode) {
+// A run that drew nothing, or the start-up benchmark, ends without taking the scenes down.
+int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& outputs, int exitCode, bool endAtOnce) {
     Engine& engine = Engine::get();
     engine.applicationQuit();
     if (recorder) {
@@ -133,9 +134,9 @@ int teardown(InputRecorder* recorder, TraceWriter& trace, SessionOutputs& output
         exitCode = 1;
     }
     exitCode = std::max(exitCode, engine.exitCode());
-    if (kEndsAtOnce && !engine.drawsFrames()) {
-        // Nothing was drawn, no window or device needs putting back, and every file is written and
-        // closed by now: the process ends here instead of taking down the scenes object by object
+    if (kEndsAtOnce && endAtOnce) {
+        // Every file is written and closed by now, and nothing else needs putting back (a window
+        // goes with the process): it ends here instead of taking down the scenes object by object
         // (a hundredth of a second: a twentieth of a ten-minute headless run).
         std::fflush(nullptr);
         std::_Exit(exitCode);
@@ -153,6 +154,7 @@ int runSession(const Options& o) {
     Engine& engine = Engine::get();
     engine.setContentDir(findContentDir(o));
     if (o.checkContent) return runContentCheck(engine.contentDir());
+    engine.prefetchContent("Main"); // read and parsed meanwhile: every start shows or plays Main
 
     // The trace opens before the store, so what the store says about a damaged save is in it.
     TraceWriter trace;
@@ -200,10 +202,10 @@ int runSession(const Options& o) {
         });
 #ifdef __EMSCRIPTEN__
     // The page's frames end after runSession has handed the tab back to the browser.
-    driver.setOnEnd([&](int code) { std::exit(teardown(recorder.get(), trace, outputs, code)); });
+    driver.setOnEnd([&](int code) { std::exit(teardown(recorder.get(), trace, outputs, code, !Engine::get().drawsFrames())); });
 #endif
     const int exitCode = driver.run(o, trace, outputs, script.get());
-    return teardown(recorder.get(), trace, outputs, exitCode);
+    return teardown(recorder.get(), trace, outputs, exitCode, !Engine::get().drawsFrames() || o.benchStartup);
 }
 
 } // namespace canopy::app

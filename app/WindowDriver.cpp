@@ -277,8 +277,13 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
             if (realTime) pacer.noteSwap(FramePacer::now() - swapStart);
             if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == GameStateName::openingScene) {
                 menuShown = true;
-                logLine("Main menu on screen ", (FramePacer::now() - kLaunch) / 1'000'000, " ms after launch (frame ",
-                        framesRun, ")");
+                const FramePacer::Nanos sinceLaunch = FramePacer::now() - kLaunch;
+                logLine("Main menu on screen ", sinceLaunch / 1'000'000, " ms after launch (frame ", framesRun, ")");
+                if (o.benchStartup) {
+                    std::printf("startup=%.1f ms\n", double(sinceLaunch) * 1e-6);
+                    std::fflush(stdout);
+                    return false;
+                }
             }
         }
         // An offscreen frame is done before the next begins. A window's frame is timed as the player

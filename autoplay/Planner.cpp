@@ -188,6 +188,15 @@ struct Sim {
         }
     }
 
+    // Whether this runner goes on exactly as `o` does, after a move made to one of two copies: the
+    // same place, lane and motion (a lane change's details only while one is under way, the time
+    // left of a roll only while rolling, the vertical speed only in the air).
+    bool movesAs(const Sim& o) const {
+        return x == o.x && lane == o.lane && tweening == o.tweening && grounded == o.grounded && rolling == o.rolling &&
+               (!tweening || (fromX == o.fromX && toX == o.toX && laneStart == o.laneStart && laneLength == o.laneLength)) &&
+               (!rolling || rollLeft == o.rollLeft) && (grounded || vy == o.vy);
+    }
+
     // One step; false when the runner touches an obstacle during it.
     bool advance() {
         const float dt = s.step;
@@ -225,12 +234,15 @@ struct Sim {
         const glm::vec3 bmin(std::min(x0, x) - r, std::min(y0, y) + 0.05f, z0 - r);
         const glm::vec3 bmax(std::max(x0, x) + r, std::max(y0, y) + h + 0.1f, z + r);
         // In the world's order: the first obstacle met ends the step, the pick-ups before it count.
-        const auto meet = [&](int i) {
+        // The things AlongZ lists for the step were chosen by this same test along z, with the same
+        // numbers: for them it is not made again.
+        const auto meet = [&](int i, bool alongZ) {
             const SeenThing& o = w.things[std::size_t(i)];
-            const float dz = o.vz * t;
-            if (bmin.x >= o.max.x || bmax.x <= o.min.x || bmin.y >= o.max.y || bmax.y <= o.min.y ||
-                bmin.z >= o.max.z + dz || bmax.z <= o.min.z + dz)
-                return true;
+            if (bmin.x >= o.max.x || bmax.x <= o.min.x || bmin.y >= o.max.y || bmax.y <= o.min.y) return true;
+            if (!alongZ) {
+                const float dz = o.vz * t;
+                if (bmin.z >= o.max.z + dz || bmax.z <= o.min.z + dz) return true;
+            }
             if (o.kind == SeenThing::Kind::Obstacle) return touching.test(std::size_t(i));
             if (!picked.test(std::size_t(i))) {
                 picked.set(std::size_t(i));
@@ -241,11 +253,11 @@ struct Sim {
         const int step = k++;
         if (step < alongZ.steps && !held) {
             for (int k = alongZ.start[std::size_t(step)]; k < alongZ.start[std::size_t(step + 1)]; ++k)
-                if (!meet(alongZ.at[std::size_t(k)])) return false;
+                if (!meet(alongZ.at[std::size_t(k)], true)) return false;
             return true;
         }
         for (int i = 0; i < w.count; ++i)
-            if (!meet(i)) return false;
+            if (!meet(i, false)) return false;
         return true;
     }
 };
@@ -387,6 +399,10 @@ void followAll(const RunnerNow& r, const PlanWorld& w, const PlannerSettings& s,
             }
             Sim pair = *at[j];
             pair.act(kMoves[k]);
+            if (pair.movesAs(*at[j])) { // a move that changes nothing (a jump in the air): the pair is the first move's run
+                o = scored(first, kMoves[k], kLater[j], untouched, sim);
+                continue;
+            }
             float pairUntouched = s.horizon;
             do {
                 if (RestSteps::atRest(pair) && rest.finish(pair, s.horizon, pairUntouched)) break;

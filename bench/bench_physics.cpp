@@ -1,6 +1,7 @@
 // One physics step of a scene shaped like a run: 2,000 pooled colliders of which 60 are active along
 // the track (ground, obstacles, coins, zones), the runner's mover and its trigger capsule moving
-// through them. Also the cost of a ray query and of taking a pooled object and giving it back.
+// through them. Also the cost of a ray query, of the bot's rays asked together, and of taking a
+// pooled object and giving it back.
 // Allocations are counted over the timed loop (tests/support/AllocCounter replaces the global operator new; the
 // physics module routes Bullet's blocks through it too).
 #include <benchmark/benchmark.h>
@@ -203,6 +204,30 @@ static void BM_RaycastAll(benchmark::State& state) {
     report(state, canopy::alloc::count() - before, n);
 }
 BENCHMARK(BM_RaycastAll);
+
+// The bot's look: 61 rays along z together, across the three lanes and their borders at several
+// heights, from 130 units ahead back to behind the runner.
+static void BM_RaysAlongTheLanes(benchmark::State& state) {
+    Run& r = scene();
+    std::vector<RaycastHit> hits;
+    std::vector<std::size_t> ends;
+    std::vector<glm::vec3> from;
+    const std::size_t before = canopy::alloc::count();
+    long n = 0;
+    for (auto _ : state) {
+        const glm::vec3 at = r.mover->transform().position();
+        from.clear();
+        for (float x : {-7.f, -6.f, -3.f, 0.f, 3.f, 6.f, 7.f})
+            for (float y : {0.3f, 1.f, 2.f, 3.2f, 4.5f, 6.f, 8.f}) from.push_back({x, y, at.z + 130.f - float(n % 50)});
+        for (float x : {-4.5f, -1.5f, 1.5f, 4.5f})
+            for (float y : {0.6f, 2.5f, 5.f}) from.push_back({x, y, at.z + 130.f - float(n % 50)});
+        Physics::raycastAllAlong(from.data(), from.size(), {0, 0, -1}, 145.f, hits, ends);
+        benchmark::DoNotOptimize(hits.data());
+        ++n;
+    }
+    report(state, canopy::alloc::count() - before, n);
+}
+BENCHMARK(BM_RaysAlongTheLanes);
 
 // A pooled object given back and taken again (leaving and joining the collision world).
 static void BM_PoolTakeAndGiveBack(benchmark::State& state) {

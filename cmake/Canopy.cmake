@@ -64,6 +64,7 @@ function(canopy_test name)
     endif()
   endforeach()
   add_executable(${name} ${srcs})
+  target_compile_options(${name} PRIVATE ${CANOPY_TEST_OPTIMIZE})
   if(TARGET cd_pch_test)
     target_precompile_headers(${name} REUSE_FROM cd_pch_test)
   endif()
@@ -74,6 +75,31 @@ function(canopy_test name)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endfunction()
+
+# Unity builds: every library, test program and benchmark is compiled as one translation unit of
+# all its files, so the headers and the templates (JSON, GLM, the standard library, GoogleTest) that
+# its files share are parsed, instantiated and optimized once per target instead of once per file:
+# a clean build in about half the time. Names local to a file (an unnamed namespace, static) must
+# therefore be unique within its library or test program. One unit a target, not batches: a new
+# file can then clash only with names of its own, never make two other files meet.
+option(CANOPY_UNITY "Compile each library and program as one unit" ON)
+if(EMSCRIPTEN)
+  # Not the page's build (Emscripten 3.1.6): built so, it stopped in its first frame on a memory
+  # access out of bounds, which the same code built file by file does not do.
+  set(CANOPY_UNITY OFF)
+endif()
+set(CMAKE_UNITY_BUILD ${CANOPY_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 0)
+if(CANOPY_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A test's fixture in an unnamed namespace is fine in its own file; included into the unit,
+  # g++ would warn that the test classes derived from it are not in the main file.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
+# The test programs' own code is optimized less than the game (-O1 instead of Release's -O3): what
+# they run is mostly the game's libraries, built as the game is, and the optimizer was most of their
+# compile time.
+set(CANOPY_TEST_OPTIMIZE $<$<CONFIG:Release>:-O1>)
 
 # Precompiled headers: the standard library, JSON and GLM headers (and GoogleTest for the tests)
 # that nearly every file includes are parsed once per library or test instead of once per file,
@@ -102,6 +128,7 @@ function(canopy_pch_targets)
     return()
   endif()
   add_library(cd_pch_test OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_compile_options(cd_pch_test PRIVATE ${CANOPY_TEST_OPTIMIZE}) # as the tests that reuse it
   target_link_libraries(cd_pch_test PRIVATE glm::glm nlohmann_json::nlohmann_json GTest::gtest)
   target_precompile_headers(cd_pch_test PRIVATE ${CANOPY_PCH_HEADERS} <gtest/gtest.h>)
 endfunction()

@@ -80,10 +80,10 @@ Scene& sceneOf(Component* c) { return *c->gameObject()->scene(); }
 void GameGlobals::awake() {
     instance = this;
     RunControl::setCurrent(this);
-    Engine::get().setTargetFrameRate(60);
+    services().engine.setTargetFrameRate(60);
     if (highScorePanel) highScorePanel->setActive(false);
 
-    Store& store = Store::get();
+    Store& store = services().store;
     if (store.getInt("firstStart", 0) == 0) {
         store.setInt("firstStart", 1);
         store.setInt("rate_complete", 0);
@@ -193,7 +193,7 @@ void GameGlobals::showQuitDialog() {
 }
 
 void GameGlobals::onQuitDialogResult(DialogResult result) {
-    if (result == DialogResult::Yes) Engine::get().requestQuit();
+    if (result == DialogResult::Yes) services().engine.requestQuit();
     backButtonDelay = 0;
 }
 

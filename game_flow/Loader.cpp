@@ -26,7 +26,7 @@ void Loader::executeLoaderStateEcents() { loaderState.invoke(); }
 void Loader::loadGame() { startTask(loadGameTask()); }
 
 Task Loader::loadGameTask() {
-    auto op = Engine::get().loadSceneAsync("Main");
+    auto op = services().engine.loadSceneAsync("Main");
     op->allowSceneActivation = true;
     // The load stops at 0.9 until it may activate; the bar shows that as full.
     while (!op->isDone) {
@@ -37,7 +37,7 @@ Task Loader::loadGameTask() {
     // to wait for.
     if (op->failed) {
         logLine("Loader: the scene \"Main\" could not be loaded (see the lines above); quitting");
-        Engine::get().requestQuit(1);
+        services().engine.requestQuit(1);
     }
 }
 
@@ -50,6 +50,6 @@ void namestart::start() {
 
 CANOPY_REGISTER(dontdestroy, Component) {}
 
-void dontdestroy::start() { Engine::get().markSurvivesSceneLoad(gameObject()); }
+void dontdestroy::start() { services().engine.markSurvivesSceneLoad(gameObject()); }
 
 } // namespace canopy

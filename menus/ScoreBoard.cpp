@@ -78,7 +78,7 @@ void ScoreBoard::RefreshScore() {
             destroy(c);
         }
     }
-    const std::string s = std::to_string(Store::get().getInt("totalScore", 0));
+    const std::string s = std::to_string(services().store.getInt("totalScore", 0));
     int placed = 0;
     for (char ch : s) {
         GameObject* copy = getNumber(std::string(1, ch));

@@ -46,7 +46,7 @@ void ShopWindow::awake() {
     if (!charactersContentHolder) return;
     std::vector<ShopWindowCharacterItem*> found;
     charactersContentHolder->getComponentsInChildren(found, true);
-    const Store& store = Store::get();
+    const Store& store = services().store;
     for (size_t i = 0; i < found.size(); ++i) {
         ShopWindowCharacterItem* item = found[i];
         item->characterID = int(i);
@@ -86,11 +86,11 @@ void ShopWindow::closeShopWindow() {
 }
 
 void ShopWindow::refreshScoreWindowCoins() {
-    if (txtShopWindowCoinsTotal) txtShopWindowCoinsTotal->setText(std::to_string(Store::get().getInt(kTotalCoinsKey, 0)));
+    if (txtShopWindowCoinsTotal) txtShopWindowCoinsTotal->setText(std::to_string(services().store.getInt(kTotalCoinsKey, 0)));
 }
 
 ShopWindowCharacterItem* ShopWindow::getSelectedCharacter() const {
-    return getCharacterItem(Store::get().getInt(kSelectedKey, 0));
+    return getCharacterItem(services().store.getInt(kSelectedKey, 0));
 }
 
 ShopWindowCharacterItem* ShopWindow::getCharacterItem(int characterID) const {
@@ -106,7 +106,7 @@ void ShopWindow::buyCharacter(int characterID) {
     if (!item) return;
     selectedCharacter = item;
     // The banked coins are the store's: the score keeper reloads its totals from there at every reset.
-    if (item->characterPrice > Store::get().getInt(kTotalCoinsKey, 0)) {
+    if (item->characterPrice > services().store.getInt(kTotalCoinsKey, 0)) {
         ask(DialogType::OkOnly, "No enough coins to buy this character", nullptr);
         playUi("UIError");
         return;
@@ -118,7 +118,7 @@ void ShopWindow::buyCharacter(int characterID) {
 void ShopWindow::buyCharacterDialogResult(DialogResult result) {
     if (result != DialogResult::Yes || !selectedCharacter) return;
     ShopWindowCharacterItem* item = selectedCharacter;
-    Store& store = Store::get();
+    Store& store = services().store;
     // The same Yes can arrive again (another press before the dialog has gone): the purchase is made
     // once, with its sound and the score keeper's reload.
     if (item->unlocked && !item->freeCharacter) return;
@@ -145,7 +145,7 @@ void ShopWindow::selectCharacter(int characterID) {
 void ShopWindow::selectharacterDialogResult(DialogResult result) {
     if (result != DialogResult::Yes || !selectedCharacter) return;
     ShopWindowCharacterItem* item = selectedCharacter;
-    Store::get().setInt(kSelectedKey, item->characterID);
+    services().store.setInt(kSelectedKey, item->characterID);
     item->playAnimation(item->storeSelectedAnimation);
     playUi("UICharacterUnlock");
     refreshAllCharacterButtonStates();

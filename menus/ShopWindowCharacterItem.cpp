@@ -91,7 +91,7 @@ void ShopWindowCharacterItem::doBuy() {
 
 void ShopWindowCharacterItem::refreshButtonState() {
     if (!freeCharacter && !unlocked) return;
-    const bool chosen = Store::get().getInt(ShopWindow::kSelectedKey, 0) == characterID;
+    const bool chosen = services().store.getInt(ShopWindow::kSelectedKey, 0) == characterID;
     if (buySelectButtonImage) buySelectButtonImage->setColour(chosen ? kSelectedTint : kSelectTint);
     if (buySelectButtonText) buySelectButtonText->setText(chosen ? kSelected : kSelect);
 }

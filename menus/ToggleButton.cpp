@@ -23,13 +23,13 @@ CANOPY_REGISTER(ToggleButton, Component) {
 void ToggleButton::start() {
     started_ = true;
     // Only a stored 1 changes anything: otherwise the switch shows the state it was configured with.
-    if (!togglePref.empty() && Store::get().getInt(togglePref, 0) == 1) doToggleOn();
+    if (!togglePref.empty() && services().store.getInt(togglePref, 0) == 1) doToggleOn();
     showState();
 }
 
 void ToggleButton::onEnable() {
     if (!started_ || togglePref.empty()) return;
-    const bool stored = Store::get().getInt(togglePref, 0) == 1;
+    const bool stored = services().store.getInt(togglePref, 0) == 1;
     if (stored == toggleState) return;
     toggleState = stored;
     if (toggleTween) {
@@ -46,7 +46,7 @@ void ToggleButton::showState() {
 void ToggleButton::doToggleOn() {
     toggleState = true;
     if (toggleTween) toggleTween->PlayForward();
-    if (!togglePref.empty()) Store::get().setInt(togglePref, 1);
+    if (!togglePref.empty()) services().store.setInt(togglePref, 1);
     showState();
     onToggleOn.invoke();
 }
@@ -54,7 +54,7 @@ void ToggleButton::doToggleOn() {
 void ToggleButton::doToggleOff() {
     toggleState = false;
     if (toggleTween) toggleTween->PlayReverse();
-    if (!togglePref.empty()) Store::get().setInt(togglePref, 0);
+    if (!togglePref.empty()) services().store.setInt(togglePref, 0);
     showState();
     onToggleOff.invoke();
 }

@@ -130,7 +130,7 @@ void TutorialController::OnPlayerEnter(GameObject* self, Collider* collider) {
         if (zone != m.name) continue;
         if (m.hand == Hand::Hide && handIcon) handIcon->setActive(false);
         if (zone == "ready") {
-            Store::get().setInt("tutorial", 1);
+            services().store.setInt("tutorial", 1);
             if (scores_) scores_->scoresLock = false;
         }
         if (m.resetRoll && handIconRollAnim) handIconRollAnim->ResetToBeginning();

@@ -31,7 +31,7 @@ void VolumeSetting::onEnable() {
 
 void VolumeSetting::load() {
     if (volumePref.empty()) return;
-    percent_ = std::clamp(Store::get().getInt(volumePref, 100), 0, 100);
+    percent_ = std::clamp(services().store.getInt(volumePref, 100), 0, 100);
 }
 
 void VolumeSetting::apply() {
@@ -42,7 +42,7 @@ void VolumeSetting::apply() {
 
 void VolumeSetting::setPercent(int percent) {
     percent_ = std::clamp(percent, 0, 100);
-    if (!volumePref.empty() && Store::get().getInt(volumePref, 100) != percent_) Store::get().setInt(volumePref, percent_);
+    if (!volumePref.empty() && services().store.getInt(volumePref, 100) != percent_) services().store.setInt(volumePref, percent_);
     apply();
 }
 

@@ -126,7 +126,7 @@ void Achievements::show(Text* label, int value) {
 void Achievements::Reset() {
     currentCoins = 0;
     currentScore = 0;
-    Store& store = Store::get();
+    Store& store = services().store;
     totalCoins = storedCount(store, "totalCoins");
     totalScore = storedCount(store, "totalScore");
     highScore = storedCount(store, "highscore");
@@ -191,7 +191,7 @@ void Achievements::saveScores() {
     // Coins still owed to the run (an award under way, coins in the magnet's pull) are paid in first:
     // the end screen counts up the run's figures, and they must be the ones stored.
     if (powerups_) powerups_->settleRewards();
-    Store& store = Store::get();
+    Store& store = services().store;
     const int banked = plus(currentScore, static_cast<long long>(currentCoins) * bonusCoins);
     store.setInt("totalCoins", plus(totalCoins, currentCoins));
     store.setInt("totalScore", plus(totalScore, banked));
@@ -241,18 +241,18 @@ void Achievements::musicone() {
 }
 
 bool Achievements::isHighScoreRecorded() const {
-    const int stored = Store::get().getInt("highscore", 0);
+    const int stored = services().store.getInt("highscore", 0);
     if (stored <= 0) return currentScore > minimumHighScore;
     return currentScore > stored;
 }
 
 void Achievements::setHighScoreLabel() { show(highScoreHudText, runScore()); }
 
-void Achievements::updateHighScorePanelScore() { show(lblHighScorePanelScore, Store::get().getInt("highscore", 0)); }
+void Achievements::updateHighScorePanelScore() { show(lblHighScorePanelScore, services().store.getInt("highscore", 0)); }
 
 void Achievements::resetScoresAndAchievements() {
-    Store::get().setInt("totalCoins", 0);
-    Store::get().setInt("totalScore", 0);
+    services().store.setInt("totalCoins", 0);
+    services().store.setInt("totalScore", 0);
 }
 
 void Achievements::countCue(int& pitchTrigger, int counter, int duration) {
@@ -300,7 +300,7 @@ Task Achievements::countScore() {
     }
 
     scoreWaitCounter = 0;
-    const int audioSetting = Store::get().getInt("audio", 1);
+    const int audioSetting = services().store.getInt("audio", 1);
     if (audioSetting == 0) {
         for (;;) {
             if (music == 1) co_return;

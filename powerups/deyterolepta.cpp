@@ -41,7 +41,7 @@ void deyterolepta::onDestroy() {
 
 void deyterolepta::pulse(float to, const char* next) {
     const float z = transform().localScale.get().z;
-    Tweener::get().scaleTo(gameObject(), glm::vec3(to, to, z), 0.5f, Ease::Linear, this, next);
+    services().tweens.scaleTo(gameObject(), glm::vec3(to, to, z), 0.5f, Ease::Linear, this, next);
 }
 
 void deyterolepta::showCount() {
@@ -49,7 +49,7 @@ void deyterolepta::showCount() {
 }
 
 void deyterolepta::playy() {
-    deyt = Store::get().getInt("deyter", 10);
+    deyt = services().store.getInt("deyter", 10);
     running_ = true;
     showCount();
     if (lightt) lightt->setActive(false);
@@ -87,7 +87,7 @@ void deyterolepta::scaleup() {
 void deyterolepta::cancel() {
     if (!running_) return;
     running_ = false;
-    Tweener::get().cancelAll(gameObject());
+    services().tweens.cancelAll(gameObject());
     stopAllTasks();
     transform().localScale = glm::vec3(1.f, 1.f, transform().localScale.get().z);
     if (Text* label = getComponent<Text>()) label->setText("");

@@ -40,7 +40,7 @@ bool switchedOff() { return offByCommandLine || Store::get().getInt(kSettingKey,
 } // namespace adverts
 
 void gascr::start() {
-    Engine::get().markSurvivesSceneLoad(gameObject());
+    services().engine.markSurvivesSceneLoad(gameObject());
     AdService::get().initialize(gameId, testMode);
     // The tutorial flag is not marked here: the first run of a fresh install must still be the
     // tutorial, whose last zone marks it done.

@@ -58,9 +58,11 @@ AudioItem* AudioController::getAudoClip(const std::string& clipName) {
 }
 
 namespace {
-bool soundOn() { return Store::get().getInt("audio", 1) != 0; }
+bool soundOn(const Store& store) { return store.getInt("audio", 1) != 0; }
 // The music switch of the menu ("music_off" = 1): the music tracks stay silent, the rest plays.
-bool musicSwitchedOff(const std::string& id) { return id.starts_with("Music") && Store::get().getInt("music_off", 0) == 1; }
+bool musicSwitchedOff(const Store& store, const std::string& id) {
+    return id.starts_with("Music") && store.getInt("music_off", 0) == 1;
+}
 AudioItem* lookUp(AudioController& c, const std::string& id) {
     AudioItem* item = c.getAudoClip(id);
     if (!item) logLine("Audio clip not found:", id);
@@ -69,7 +71,7 @@ AudioItem* lookUp(AudioController& c, const std::string& id) {
 } // namespace
 
 void AudioController::playSound(std::string clipName, bool isFade) {
-    if (!soundOn() || musicSwitchedOff(clipName)) return;
+    if (!soundOn(services().store) || musicSwitchedOff(services().store, clipName)) return;
     AudioItem* item = lookUp(*this, clipName);
     if (!item) return;
     item->audioSource->setVolume(item->defaultVolume);
@@ -79,7 +81,7 @@ void AudioController::playSound(std::string clipName, bool isFade) {
 }
 
 void AudioController::playSoundPitched(std::string clipName, float pitch) {
-    if (!soundOn()) return;
+    if (!soundOn(services().store)) return;
     AudioItem* item = lookUp(*this, clipName);
     if (!item) return;
     item->audioSource->setVolume(item->defaultVolume);

@@ -1,8 +1,10 @@
 #pragma once
 // What the game's lower layers (presentation, world, runner, power-ups, menus) may ask of the run
 // controller, which sits in the game flow above them all. The run controller implements this and
-// registers itself when it is created; until then, and after it is gone, current() is null and the
-// callers skip the step, as they do for any missing component.
+// hands itself to its peers when it is created (docs/architecture.md). It also registers itself as
+// current() for what no peer creates (the world's pooled fighters) and for the chase and the bot;
+// until then, and after it is gone, current() is null and the callers skip the step, as they do for
+// any missing component.
 #include <string>
 #include <string_view>
 

@@ -28,7 +28,7 @@ CANOPY_REGISTER(NewBehaviourScript, Component) {
 
 void NewBehaviourScript::scaleTo(float s, const char* next) {
     const float z = transform().localScale.get().z;
-    Tweener::get().scaleTo(gameObject(), glm::vec3(s, s, z), 0.666f, Ease::Linear, this, next);
+    services().tweens.scaleTo(gameObject(), glm::vec3(s, s, z), 0.666f, Ease::Linear, this, next);
 }
 void NewBehaviourScript::grow() { scaleTo(1.2f, "shrink"); }
 void NewBehaviourScript::shrink() { scaleTo(1.f, "grow"); }

@@ -114,7 +114,7 @@ void CriticalModeController::pulseTo(float s, const char* next) {
     GameObject* target = heart ? heart->gameObject()->parent() : nullptr;
     if (!target) return;
     const float z = target->transform().localScale.get().z;
-    Tweener::get().scaleTo(target, glm::vec3(s, s, z), 0.5f, Ease::Linear, next ? this : nullptr, next ? next : "");
+    services().tweens.scaleTo(target, glm::vec3(s, s, z), 0.5f, Ease::Linear, next ? this : nullptr, next ? next : "");
 }
 
 void CriticalModeController::scaleup() { pulseTo(13.f, "scaledown"); }

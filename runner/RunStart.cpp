@@ -18,27 +18,27 @@ RunStart::RunStart(Component& host, RunnerMotion& motion) : host_(host), motion_
 void RunStart::cageopen() {
     if (motion_.player) motion_.player->transform().localPosition = glm::vec3(0.f);
     if (!cageopener) return;
-    Tweener::get().rotateTo(cageopener, glm::vec3(0.f, 0.f, -152.f), 0.5f, Ease::Linear);
+    host_.services().tweens.rotateTo(cageopener, glm::vec3(0.f, 0.f, -152.f), 0.5f, Ease::Linear);
     host_.startTask(swingCageShut());
 }
 
 Task RunStart::swingCageShut() {
     co_await waitSeconds(3.f);
-    if (cageopener) Tweener::get().rotateTo(cageopener, glm::vec3(0.f, 0.f, 162.f), 0.666f, Ease::Linear);
+    if (cageopener) host_.services().tweens.rotateTo(cageopener, glm::vec3(0.f, 0.f, 162.f), 0.666f, Ease::Linear);
 }
 
 // Pulsing scales x and y in 0.5 s and then calls the next step of the chain.
 void RunStart::pulse(float to, const char* next, float duration) {
     if (!tex) return;
     const float z = tex->transform().localScale.get().z;
-    pulse_ = Tweener::get().scaleTo(tex, glm::vec3(to, to, z), duration, Ease::Linear, &host_, next);
+    pulse_ = host_.services().tweens.scaleTo(tex, glm::vec3(to, to, z), duration, Ease::Linear, &host_, next);
     pulseTo_ = to;
     pulseNext_ = next;
     pulseEnds_ = Time::timeAsDouble() + double(duration);
 }
 
 void RunStart::holdPulse() {
-    Tweener& tweens = Tweener::get();
+    Tweener& tweens = host_.services().tweens;
     if (!pulse_ || !tweens.running(pulse_)) return;
     tweens.cancel(pulse_);
     pulse_ = {};

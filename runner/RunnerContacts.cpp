@@ -155,7 +155,7 @@ Task RunnerContacts::reactivateLater(GameObject* obstacle) {
 
 void RunnerContacts::DoStumble(GameObject* obstacle, StumbleLocation location) {
     if (!services_.inGamePlay()) return;
-    if (Store::get().getInt("tutorial", 0) == 0) {
+    if (host_.services().store.getInt("tutorial", 0) == 0) {
         tutorialCrash();
         return;
     }

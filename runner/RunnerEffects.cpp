@@ -139,7 +139,7 @@ void RunnerEffects::startLightTween(float from, float to, float duration, int ea
     exampleInt = from;
     exampleInt2 = to;
     times = duration;
-    Tweener::get().value(&host_, from, to, duration, [this](float v) { tweenOnUpdateCallBack(v); }, Ease(ease), "rescale");
+    host_.services().tweens.value(&host_, from, to, duration, [this](float v) { tweenOnUpdateCallBack(v); }, Ease(ease), "rescale");
 }
 
 void RunnerEffects::tweenOnUpdateCallBack(float newValue) {

@@ -1,5 +1,6 @@
 #include "runner/RunnerInput.h"
 
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/tween/Tweener.h"
 #include "runner/RunnerLanes.h"
@@ -49,7 +50,7 @@ void RunnerInput::HandleSwipe(TouchController::SwipeDirection swipeDir) {
         break;
     case SD::Up:
         motion_.stopSound("PlayerDuck");
-        if (motion_.player) Tweener::get().scaleTo(motion_.player, glm::vec3(1.f), 0.001f, Ease::Linear);
+        if (motion_.player) motion_.player->scene()->services().tweens.scaleTo(motion_.player, glm::vec3(1.f), 0.001f, Ease::Linear);
         motion_.isRolling = false;
         motion_.doJump();
         break;

@@ -80,7 +80,7 @@ void RunnerLanes::ChangeLane(int move, float duration) {
 RunnerLanes::LaneTween& RunnerLanes::freeLaneTween() {
     LaneTween* oldest = &laneTweens_[0];
     for (auto& lt : laneTweens_) {
-        if (!Scheduler::get().running(lt.handle)) return lt;
+        if (!host_.services().tasks.running(lt.handle)) return lt;
         if (lt.serial < oldest->serial) oldest = &lt;
     }
     host_.stopTask(oldest->handle);

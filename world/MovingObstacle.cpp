@@ -81,7 +81,7 @@ void MovingObstacle::doActive() {
         obstacleAnimator->setEnabled(true);
         playAnimation("Run");
     }
-    if (audioSrc && Store::get().getInt("audio", 1) == 1) {
+    if (audioSrc && services().store.getInt("audio", 1) == 1) {
         audioSrc->setVolume(0.f);
         audioSrc->setPitch(Random::range(0.8f, 1.1f));
         const int64_t at = audioSrc->timeSamples();
@@ -125,7 +125,7 @@ void MovingObstacle::handlePause(bool isPaused) {
     }
     playAnimation("Run");
     if (!audioSrc) return;
-    const int audio = Store::get().getInt("audio", 1);
+    const int audio = services().store.getInt("audio", 1);
     if (audio == 1) audioSrc->play();
     else if (audio == 0) audioSrc->stop();
 }

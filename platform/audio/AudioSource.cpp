@@ -75,7 +75,10 @@ void AudioSource::setClip(std::string_view id) {
 }
 
 std::string_view AudioSource::clipName() const {
-    const AudioClip* c = held().clip();
+    // A sound of the bank not fetched yet is named by its id: looking sources up by the name of
+    // their sound (as the game's audio controller does for every play and stop) fetches nothing.
+    if (!fetchPending_.empty()) return fetchPending_;
+    const AudioClip* c = voice_.clip();
     return c ? std::string_view(c->name()) : std::string_view();
 }
 

@@ -3,6 +3,12 @@
 #include "platform/audio/Synth.h"
 #include "platform/base/Log.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -15,6 +21,16 @@ namespace canopy {
 namespace {
 static_assert(SoundBank::kSampleRate == synth::kRate);
 constexpr unsigned kMaxThreads = 4;
+
+// The processors this process may run on: fewer than the machine has when it is pinned to some
+// (taskset, a container's CPU set), where more helpers would only take turns with the game's thread.
+unsigned usableCores() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(CPU_COUNT(&set), 1));
+#endif
+    return std::thread::hardware_concurrency();
+}
 
 // The recipes the game handed over, and their ids and kinds in the same order.
 struct Registered {
@@ -33,7 +49,7 @@ SoundBank::SoundBank() {
     slots_ = std::make_unique<Slot[]>(count_);
     // The recipes share nothing but the read-only sine table, so they render side by side; each
     // writes only its own slot, which keeps the result the same whatever the timing.
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
+    const unsigned cores = std::max(usableCores(), 2u);
     const unsigned helpers = std::min(cores - 1, kMaxThreads);
     try {
         for (unsigned i = 0; i < helpers && count_ > 0; ++i) helpers_.emplace_back([this] { helperLoop(); });
@@ -66,6 +82,12 @@ void SoundBank::renderSlot(size_t i) const {
 }
 
 void SoundBank::helperLoop() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Behind the game's own thread, which opens the window meanwhile: where there are few cores
+    // that comes first. A sound asked for before its helper got to it is rendered by the asker (or
+    // waited for, and the waiting thread gives the helper its core) all the same.
+    setpriority(PRIO_PROCESS, id_t(gettid()), 10);
+#endif
     for (size_t i = 0; i < count_ && !stop_; ++i) {
         int expected = kPending;
         if (slots_[i].state.compare_exchange_strong(expected, kRendering)) renderSlot(i);

@@ -2,10 +2,16 @@
 
 #include "platform/base/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/time/Scheduler.h"
 #include "platform/time/Time.h"
 
 namespace canopy {
+
+const Services& Component::services() const {
+    const Scene* scene = owner_ ? owner_->scene() : nullptr;
+    return scene ? scene->services() : Services::process();
+}
 
 Component::~Component() {
     Scheduler::get().stopAll(this);

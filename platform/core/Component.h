@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Services.h"
 #include "platform/reflect/TypeInfo.h"
 #include "platform/time/Task.h"
 
@@ -33,6 +34,8 @@ public:
     virtual const TypeInfo& type() const { return staticType(); }
 
     GameObject* gameObject() const { return owner_; }
+    // The engine services of its scene (platform/core/Services.h).
+    const Services& services() const;
     Transform& transform() const { return owner_->transform(); }
     const std::string& name() const { return owner_->name; }
 

@@ -6,7 +6,9 @@
 #include "platform/base/Log.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/core/WorldOrigin.h"
+#include "platform/scene/ContentPrefetch.h"
 #include "platform/scene/SceneFile.h"
 #include "platform/store/Store.h"
 #include "platform/time/Scheduler.h"
@@ -19,6 +21,11 @@ namespace canopy {
 Engine& Engine::get() {
     static Engine* e = new Engine;
     return *e;
+}
+
+const Services& Services::process() {
+    static const Services s{Engine::get(), Store::get(), Tweener::get(), Scheduler::get()};
+    return s;
 }
 
 Engine::Engine()
@@ -87,6 +94,14 @@ bool Engine::loadScene(std::string_view name) {
     }
     setActiveScene(std::move(r.scene));
     return true;
+}
+
+void Engine::prefetchContent(std::string_view name) {
+    // Named exactly as loadScene and findTemplate will name them.
+    std::vector<std::string> files{(std::filesystem::path(contentDir_) / "scenes" / (std::string(name) + ".json")).string()};
+    std::vector<std::string> errors; // said by the loads themselves
+    for (auto& [stem, file] : templateFiles(errors)) files.push_back(file);
+    prefetch::start(std::move(files));
 }
 
 std::shared_ptr<SceneLoadOperation> Engine::loadSceneAsync(std::string_view name) {

@@ -65,6 +65,9 @@ public:
     }
     const std::string& contentDir() const { return contentDir_; }
     bool loadScene(std::string_view name); // now; false (logged) when the file is bad
+    // Has the scene file `name` and every template file read and parsed on a helper thread from now
+    // on, for the loads that follow (platform/scene/ContentPrefetch.h). What they load is the same.
+    void prefetchContent(std::string_view name);
     std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name);
     // The template library: not live, filled from template files on first use. A template is found
     // by the stem of its file anywhere under <contentDir>/templates/ ("pieces/Piece 07.json" is

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Services.h"
 #include "platform/reflect/LoadContext.h"
 #include "platform/time/Scheduler.h"
 #include "platform/tween/Tweener.h"
@@ -15,6 +16,8 @@ namespace canopy {
 Scene::Scene(std::string name, bool live) : name_(std::move(name)), live_(live) {
     all_.reserve(1024);
 }
+
+const Services& Scene::services() const { return services_ ? *services_ : Services::process(); }
 
 Scene::~Scene() {
     for (auto& o : owned_)

@@ -16,6 +16,7 @@ namespace canopy {
 
 class GameObject;
 class Component;
+struct Services;
 struct TypeInfo;
 
 class Scene {
@@ -27,6 +28,9 @@ public:
 
     const std::string& name() const { return name_; }
     bool live() const { return live_; }
+    // The engine services its components use (Services.h): the process's own unless given others.
+    const Services& services() const;
+    void setServices(const Services& services) { services_ = &services; }
 
     // A new active object, a root unless a parent is given.
     GameObject* createObject(std::string name, GameObject* parent = nullptr);
@@ -97,6 +101,7 @@ private:
 
     std::string name_;
     bool live_;
+    const Services* services_ = nullptr; // null: the process's own (the engine makes scenes while it is made)
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> updaters_, fixedUpdaters_, lateUpdaters_, all_;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::string_view kFire1 = "Fire1";
 
-struct State {
+struct InputState {
     bool pointerNow = false; // the pointer is down after the events applied so far
     bool pointerPressed = false;
     bool pointerReleased = false;
@@ -25,8 +25,8 @@ struct State {
     InputObserver* observer = nullptr;
 };
 
-State& state() {
-    static State s;
+InputState& inputState() {
+    static InputState s;
     return s;
 }
 
@@ -50,26 +50,26 @@ bool isFire1(std::string_view name) {
 
 } // namespace
 
-bool Input::pointerDown() { return state().pointerPressed; }
-bool Input::pointerUp() { return state().pointerReleased; }
-bool Input::pointerHeld() { return state().pointerNow || state().pointerPressed; }
-glm::vec2 Input::pointerPosition() { return state().pointer; }
-int Input::screenWidth() { return state().width; }
-int Input::screenHeight() { return state().height; }
+bool Input::pointerDown() { return inputState().pointerPressed; }
+bool Input::pointerUp() { return inputState().pointerReleased; }
+bool Input::pointerHeld() { return inputState().pointerNow || inputState().pointerPressed; }
+glm::vec2 Input::pointerPosition() { return inputState().pointer; }
+int Input::screenWidth() { return inputState().width; }
+int Input::screenHeight() { return inputState().height; }
 
 bool Input::keyDown(Key k) {
     std::size_t i;
-    return validKey(k, i) && state().keyPressed[i];
+    return validKey(k, i) && inputState().keyPressed[i];
 }
 
 bool Input::key(Key k) {
     std::size_t i;
-    return validKey(k, i) && (state().keyNow[i] || state().keyPressed[i]);
+    return validKey(k, i) && (inputState().keyNow[i] || inputState().keyPressed[i]);
 }
 
 bool Input::keyUp(Key k) {
     std::size_t i;
-    return validKey(k, i) && state().keyReleased[i];
+    return validKey(k, i) && inputState().keyReleased[i];
 }
 
 bool Input::buttonDown(std::string_view name) { return isFire1(name) && pointerDown(); }
@@ -77,7 +77,7 @@ bool Input::button(std::string_view name) { return isFire1(name) && pointerHeld(
 bool Input::buttonUp(std::string_view name) { return isFire1(name) && pointerUp(); }
 
 void Input::beginFrame() {
-    State& s = state();
+    InputState& s = inputState();
     s.pointerPressed = false;
     s.pointerReleased = false;
     s.keyPressed.fill(false);
@@ -86,7 +86,7 @@ void Input::beginFrame() {
 }
 
 void Input::pointerPress(float x, float y) {
-    State& s = state();
+    InputState& s = inputState();
     s.pointer = {x, y};
     if (s.pointerNow) {
         if (s.observer) s.observer->onPointerMove(s.pointer);
@@ -98,13 +98,13 @@ void Input::pointerPress(float x, float y) {
 }
 
 void Input::pointerMove(float x, float y) {
-    State& s = state();
+    InputState& s = inputState();
     s.pointer = {x, y};
     if (s.observer) s.observer->onPointerMove(s.pointer);
 }
 
 void Input::pointerRelease(float x, float y) {
-    State& s = state();
+    InputState& s = inputState();
     s.pointer = {x, y};
     if (!s.pointerNow) {
         if (s.observer) s.observer->onPointerMove(s.pointer);
@@ -121,7 +121,7 @@ void Input::keyPress(Key k) {
         logLine("Input: key press with an invalid key value ", static_cast<int>(k), " ignored");
         return;
     }
-    State& s = state();
+    InputState& s = inputState();
     if (s.keyNow[i]) return;
     s.keyNow[i] = true;
     s.keyPressed[i] = true;
@@ -134,7 +134,7 @@ void Input::keyRelease(Key k) {
         logLine("Input: key release with an invalid key value ", static_cast<int>(k), " ignored");
         return;
     }
-    State& s = state();
+    InputState& s = inputState();
     if (!s.keyNow[i]) return;
     s.keyNow[i] = false;
     s.keyReleased[i] = true;
@@ -144,24 +144,24 @@ void Input::keyRelease(Key k) {
 void Input::setScreenSize(int width, int height) {
     if (width < 1 || height < 1) {
         logLine("Input: screen size ", width, "x", height, " ignored (both must be at least 1); keeping ",
-                state().width, "x", state().height);
+                inputState().width, "x", inputState().height);
         return;
     }
-    state().width = width;
-    state().height = height;
+    inputState().width = width;
+    inputState().height = height;
 }
 
 void Input::reset() {
-    State& s = state();
+    InputState& s = inputState();
     int w = s.width, h = s.height;
     InputObserver* o = s.observer;
-    s = State{};
+    s = InputState{};
     s.width = w;
     s.height = h;
     s.observer = o;
 }
 
-void Input::setObserver(InputObserver* observer) { state().observer = observer; }
-InputObserver* Input::observer() { return state().observer; }
+void Input::setObserver(InputObserver* observer) { inputState().observer = observer; }
+InputObserver* Input::observer() { return inputState().observer; }
 
 } // namespace canopy

@@ -131,13 +131,62 @@ bool standsClear(btCollisionWorld& world, const btCapsuleShape& shape, const btT
     return near.clear;
 }
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Whether a level sweep of the capsule can meet nothing it would stop at: every solid near the way is
+// a box lying straight (not turned) under it, the capsule's centre above the inside of the box's top
+// face (a millimetre in from its edges) from start to end, and its lowest point not lower than a
+// millimetre into that face. The surface it could touch is then that face, whose normal (straight up)
+// lies along the move: the sweep lets such a hit pass (SweepHit), so it would report none.
+struct LevelOverBoxes : btBroadphaseAabbCallback {
+    static constexpr btScalar kInside = btScalar(1e-3), kSink = btScalar(1e-3);
+    const GameObject* self;
+    btVector3 from, to;
+    btScalar bottom;
+    bool provable = true;
+    LevelOverBoxes(const GameObject* s, const btVector3& f, const btVector3& t, btScalar b)
+        : self(s), from(f), to(t), bottom(b) {}
+    bool process(const btBroadphaseProxy* p) override {
+        const auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+        if (!provable || !blocks(o, self)) return true;
+        const btCollisionShape* s = o->getCollisionShape();
+        const btTransform& t = o->getWorldTransform();
+        if (s->getShapeType() != BOX_SHAPE_PROXYTYPE || !(t.getBasis() == btMatrix3x3::getIdentity())) {
+            provable = false;
+            return true;
+        }
+        const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+        const btVector3& c = t.getOrigin();
+        const auto over = [&](const btVector3& q) {
+            return q.x() > c.x() - h.x() + kInside && q.x() < c.x() + h.x() - kInside &&
+                   q.z() > c.z() - h.z() + kInside && q.z() < c.z() + h.z() - kInside;
+        };
+        provable = over(from) && over(to) && bottom >= c.y() + h.y() - kSink;
+        return true;
+    }
+};
+
+bool finitePoint(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 btTransform at(const glm::vec3& p) {
     btTransform t;
     t.setIdentity();
     t.setOrigin(toBt(p));
     return t;
+}
+
+// The solids near a level move, asked of the broadphase over the box the capsule sweeps (and a
+// tenth more all round: farther than that no sweep reports a hit).
+bool levelOverBoxes(btCollisionWorld& world, const btCapsuleShape& shape, const glm::vec3& pos, const glm::vec3& move,
+                    const GameObject* self) {
+    btVector3 lo, hi, lo2, hi2;
+    shape.getAabb(at(pos), lo, hi);
+    shape.getAabb(at(pos + move), lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    const btVector3 more(btScalar(0.1), btScalar(0.1), btScalar(0.1));
+    const btScalar bottom = btScalar(pos.y) - shape.getHalfHeight() - shape.getRadius();
+    LevelOverBoxes near(self, toBt(pos), toBt(pos + move), bottom);
+    world.getBroadphase()->aabbTest(lo - more, hi + more, near);
+    return near.provable;
 }
 
 } // namespace
@@ -180,14 +229,14 @@ void CharacterMover::onDisable() {
 CollisionFlags CharacterMover::move(glm::vec3 motion) {
     if (!isActiveAndEnabled()) return CollisionFlags::None;
     const bool badSkin = !std::isfinite(skinWidth) || skinWidth < 0.f;
-    if (!finite(motion) || badSkin) {
+    if (!finitePoint(motion) || badSkin) {
         if (!reportedBadMove_) {
             reportedBadMove_ = true;
             const char* problem = badSkin ? "skinWidth must be a finite number >= 0 (0.02 is used)"
                                           : "move() was given a non-finite displacement (ignored)";
             logLine("CharacterMover on \"", objectPath(gameObject()), "\": ", problem);
         }
-        if (!finite(motion)) return CollisionFlags::None;
+        if (!finitePoint(motion)) return CollisionFlags::None;
     }
     PhysicsWorld& physics = PhysicsWorld::get();
     physics.syncTransforms();
@@ -220,6 +269,10 @@ CollisionFlags CharacterMover::move(glm::vec3 motion) {
         const float len = glm::length(remaining);
         if (len < kMinMove) break;
         const glm::vec3 dir = remaining / len;
+        if (remaining.y == 0.f && !checkEverySweep && levelOverBoxes(world, q.shape, pos, remaining, self)) {
+            pos += remaining;
+            break;
+        }
         SweepHit hit(self, toBt(pos), toBt(pos + remaining));
         world.convexSweepTest(&q.shape, at(pos), at(pos + remaining), hit);
         if (!hit.hasHit()) {

@@ -61,6 +61,10 @@ public:
 
     LocalShape localShape() const override;
     void onEnable() override;
+
+    // A level move over the tops of straight boxes is not swept: it can meet nothing it would stop
+    // at. Tests set this to sweep every move all the same, and compare.
+    static inline bool checkEverySweep = false;
     void onDisable() override;
 
 private:

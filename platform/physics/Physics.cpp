@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -17,11 +18,11 @@ using namespace physics_detail;
 
 namespace {
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteVec(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Checks the ray and gives its end point; false (logged) for a ray that cannot be cast.
 bool prepare(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, glm::vec3& dir, float& length) {
-    if (!finite(origin) || !finite(direction) || std::isnan(maxDistance)) {
+    if (!finiteVec(origin) || !finiteVec(direction) || std::isnan(maxDistance)) {
         Log::write("Physics ray query: the origin, direction or distance is not a finite number; nothing is hit");
         return false;
     }
@@ -269,11 +270,13 @@ void Physics::raycastAllAlong(const glm::vec3* origins, std::size_t count, const
                               float maxDistance, std::vector<RaycastHit>& hits, std::vector<std::size_t>& ends) {
     hits.clear();
     ends.clear();
-    static std::vector<btCollisionObject*> near; // reused: no allocation once it has grown
-    static std::vector<std::array<float, 4>> nearXY; // their leaves' boxes across: x from, to, y from, to
+    // Reused: no allocation once they have grown.
+    static std::vector<btCollisionObject*> near;
     static std::vector<unsigned char> fine;
+    static std::vector<std::uint32_t> byX;                              // the rays that can be cast, by x
+    static std::vector<std::pair<std::uint32_t, std::uint32_t>> beside; // (ray, object) that may meet
+    static std::vector<std::uint32_t> firstOf, candidates;              // the objects of each ray
     near.clear();
-    nearXY.clear();
     fine.assign(count, 0);
     glm::vec3 dir;
     float length = 0.f;
@@ -293,10 +296,41 @@ void Physics::raycastAllAlong(const glm::vec3* origins, std::size_t count, const
         PhysicsWorld::get().syncTransforms();
         Gather gather(near);
         bulletWorld().getBroadphase()->aabbTest(lo, hi, gather);
-        for (const btCollisionObject* o : near) {
-            const btDbvtVolume& v = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle())->leaf->volume;
-            nearXY.push_back({float(v.Mins().x()), float(v.Maxs().x()), float(v.Mins().y()), float(v.Maxs().y())});
+    }
+    // Rays straight along z keep their x and y: a leaf whose box lies a millimetre or more beside a
+    // ray across is never handed over by the broadphase's test (its entry or exit across lies 1e27 or
+    // more along the ray, beyond any ray's length). So each object is given only to the rays it does
+    // not lie beside, found among the rays sorted by x; the order in which a ray meets its objects
+    // makes no difference, its hits being sorted after.
+    const bool straight = any && dir.x == 0.f && dir.y == 0.f;
+    if (straight) {
+        constexpr float kBeside = 1e-3f;
+        byX.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (fine[i]) byX.push_back(std::uint32_t(i));
+        std::sort(byX.begin(), byX.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return origins[a].x != origins[b].x ? origins[a].x < origins[b].x : a < b;
+        });
+        beside.clear();
+        for (std::size_t k = 0; k < near.size(); ++k) {
+            const btDbvtVolume& v = static_cast<const btDbvtProxy*>(near[k]->getBroadphaseHandle())->leaf->volume;
+            const float x0 = float(v.Mins().x()) - kBeside, x1 = float(v.Maxs().x()) + kBeside;
+            const float y0 = float(v.Mins().y()) - kBeside, y1 = float(v.Maxs().y()) + kBeside;
+            auto from = byX.begin(), to = byX.end();
+            if (!std::isnan(x0) && !std::isnan(x1)) { // (a box not a number is given to every ray)
+                from = std::partition_point(byX.begin(), byX.end(), [&](std::uint32_t r) { return origins[r].x < x0; });
+                to = std::partition_point(from, byX.end(), [&](std::uint32_t r) { return !(origins[r].x > x1); });
+            }
+            for (auto r = from; r != to; ++r)
+                if (!(origins[*r].y < y0 || origins[*r].y > y1)) beside.emplace_back(*r, std::uint32_t(k));
         }
+        firstOf.assign(count + 1, 0);
+        for (const auto& [ray, k] : beside) ++firstOf[ray + 1];
+        for (std::size_t i = 0; i < count; ++i) firstOf[i + 1] += firstOf[i];
+        candidates.resize(beside.size());
+        for (const auto& [ray, k] : beside) candidates[firstOf[ray]++] = k;
+        for (std::size_t i = count; i > 0; --i) firstOf[i] = firstOf[i - 1];
+        firstOf[0] = 0;
     }
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t first = hits.size();
@@ -304,18 +338,13 @@ void Physics::raycastAllAlong(const glm::vec3* origins, std::size_t count, const
             AllHits cb(hits, origins[i], dir, length);
             const btVector3 from = toBt(origins[i]), to = toBt(origins[i] + dir * length);
             RayQuery<AllHits> query(cb, from, to);
-            // A ray straight along z stays at its x and y: a leaf whose box lies a millimetre or more
-            // beside it across is never handed over by the test below (its entry or exit across
-            // lies 1e27 or more along the ray, beyond any ray's length), so it is passed over at once.
-            const bool alongZ = query.m_rayDirectionInverse[0] == btScalar(BT_LARGE_FLOAT) &&
-                                query.m_rayDirectionInverse[1] == btScalar(BT_LARGE_FLOAT);
-            const float x = origins[i].x, y = origins[i].y;
-            constexpr float kBeside = 1e-3f;
-            for (std::size_t k = 0; k < near.size(); ++k) {
-                const std::array<float, 4>& b = nearXY[k];
-                if (alongZ && (x < b[0] - kBeside || x > b[1] + kBeside || y < b[2] - kBeside || y > b[3] + kBeside))
-                    continue;
-                if (broadphaseWouldVisit(near[k], query)) query.test(near[k]);
+            if (straight && query.m_rayDirectionInverse[0] == btScalar(BT_LARGE_FLOAT) &&
+                query.m_rayDirectionInverse[1] == btScalar(BT_LARGE_FLOAT)) {
+                for (std::uint32_t c = firstOf[i]; c < firstOf[i + 1]; ++c)
+                    if (broadphaseWouldVisit(near[candidates[c]], query)) query.test(near[candidates[c]]);
+            } else {
+                for (btCollisionObject* o : near)
+                    if (broadphaseWouldVisit(o, query)) query.test(o);
             }
             nearestFirst(hits, first);
         }

@@ -13,7 +13,9 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleBox.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace canopy {
 
@@ -398,15 +400,31 @@ void PhysicsWorld::syncTransforms() {
 
 // ---- the step ----
 
+namespace {
+// Whether the collider's fields still give the shape last taken. Boxes and balls, most of the
+// colliders (coins, track objects), are read without a virtual call.
+bool sameShape(const Collider& c, const Collider::LocalShape& last) {
+    switch (c.shape()) {
+    case Collider::Shape::Box: return static_cast<const BoxCollider&>(c).BoxCollider::localShape() == last;
+    case Collider::Shape::Sphere: return static_cast<const SphereCollider&>(c).SphereCollider::localShape() == last;
+    default: return c.localShape() == last;
+    }
+}
+} // namespace
+
 void PhysicsWorld::physicsStep(float) {
     ++step_;
     checkBodies();
     syncTransforms();
-    // The fields of every collider.
-    for (size_t i = 0; i < colliders_.size(); ++i) {
+    // The fields of every collider. Colliders and their bodies lie all over the heap: the ones a few
+    // places ahead are fetched while this one is read.
+    const size_t count = colliders_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 8 < count) __builtin_prefetch(colliders_[i + 8]);
+        if (i + 4 < count) __builtin_prefetch(&Access::body(*colliders_[i + 4]));
         Collider* c = colliders_[i];
         const ColliderBody& b = Access::body(*c);
-        if ((c->isTrigger && !b.solidOnly) != b.trigger || !(c->localShape() == b.local)) syncCollider(c);
+        if ((c->isTrigger && !b.solidOnly) != b.trigger || !sameShape(*c, b.local)) syncCollider(c);
     }
     btCollisionWorld& world = impl_->world;
     world.computeOverlappingPairs();

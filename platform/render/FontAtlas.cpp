@@ -1,8 +1,8 @@
 #include "platform/render/FontAtlas.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include <stb_truetype.h>
 
@@ -19,10 +19,19 @@ constexpr int kWhite = 4;   // side of the full-coverage block
 constexpr char32_t kExtra[] = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x20AC,
                                0x2122, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2665, 0x2713, 0xFFFD};
 
+// A font file whole, in one read (a character at a time was most of the font's loading). Only a
+// regular file of a font's size: a directory or a device named by mistake is refused.
 bool readFile(const std::string& path, std::vector<uint8_t>& out) {
+    constexpr std::uintmax_t kMaxFontBytes = 64u << 20;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > kMaxFontBytes) return false;
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    out.resize(size_t(size));
+    f.read(reinterpret_cast<char*>(out.data()), std::streamsize(size));
+    out.resize(size_t(f.gcount()));
     return !out.empty();
 }
 
@@ -146,6 +155,21 @@ bool FontAtlas::bake(const std::vector<uint8_t>& regular, const std::vector<uint
     height_ = total;
     whiteUv_ = {float(kWhite) * 0.5f / float(w), (float(h) + float(kWhite) * 0.5f) / float(total)};
     return true;
+}
+
+std::vector<uint8_t> FontAtlas::halved(const std::vector<uint8_t>& pixels, int w, int h) {
+    const int hw = std::max(w / 2, 1), hh = std::max(h / 2, 1);
+    std::vector<uint8_t> out(size_t(hw) * size_t(hh));
+    for (int y = 0; y < hh; ++y) {
+        const uint8_t* r0 = pixels.data() + size_t(std::min(2 * y, h - 1)) * size_t(w);
+        const uint8_t* r1 = pixels.data() + size_t(std::min(2 * y + 1, h - 1)) * size_t(w);
+        uint8_t* o = out.data() + size_t(y) * size_t(hw);
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            o[x] = uint8_t((r0[x0] + r0[x1] + r1[x0] + r1[x1] + 2) / 4);
+        }
+    }
+    return out;
 }
 
 bool FontAtlas::load(const std::string& regularPath, const std::string& boldPath) {

@@ -30,6 +30,11 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::vector<uint8_t>& pixels() const { return pixels_; } // rows top to bottom
+    // The next smaller mip level of an 8-bit image of w x h: max(w / 2, 1) x max(h / 2, 1), each
+    // pixel the rounded mean of the 2 x 2 it covers (an odd last row or column is left out, as GL's
+    // level sizes are). Made here because the driver's own mipmap generation compiles a shader of
+    // its own first, which in a software renderer cost a seventh of a second at start-up.
+    static std::vector<uint8_t> halved(const std::vector<uint8_t>& pixels, int w, int h);
     glm::vec2 whiteUv() const { return whiteUv_; }
 
     Glyph glyph(char32_t codepoint, bool bold) const override;

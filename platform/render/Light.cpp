@@ -7,7 +7,7 @@
 namespace canopy {
 
 namespace {
-std::vector<Light*>& listed() {
+std::vector<Light*>& listedLights() {
     static auto* v = [] {
         auto* r = new std::vector<Light*>;
         r->reserve(4);
@@ -28,21 +28,21 @@ CANOPY_REGISTER(Light, Component) {
     t.op("setGroundColour", &Light::setGroundColour);
 }
 
-Light::~Light() { std::erase(listed(), this); }
+Light::~Light() { std::erase(listedLights(), this); }
 
 glm::vec3 Light::direction() const { return glm::normalize(transform().forward()); }
 
 Light* Light::current() {
-    for (Light* l : listed())
+    for (Light* l : listedLights())
         if (l->isActiveAndEnabled()) return l;
     return nullptr;
 }
 
 void Light::onEnable() {
-    auto& v = listed();
+    auto& v = listedLights();
     if (std::find(v.begin(), v.end(), this) == v.end()) v.push_back(this);
 }
 
-void Light::onDisable() { std::erase(listed(), this); }
+void Light::onDisable() { std::erase(listedLights(), this); }
 
 } // namespace canopy

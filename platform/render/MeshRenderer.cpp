@@ -7,7 +7,7 @@ namespace canopy {
 namespace {
 // Never freed: renderers of scenes still alive at exit unlist themselves after statics die.
 // Pools keep about 2,000 renderers; far fewer are enabled at once.
-std::vector<MeshRenderer*>& listed() {
+std::vector<MeshRenderer*>& listedRenderers() {
     static auto* v = [] {
         auto* r = new std::vector<MeshRenderer*>;
         r->reserve(4096);
@@ -46,7 +46,7 @@ std::optional<MeshKind> MeshRenderer::meshKind() const {
 
 void MeshRenderer::onEnable() {
     if (slot_ >= 0) return;
-    auto& v = listed();
+    auto& v = listedRenderers();
     slot_ = int(v.size());
     v.push_back(this);
 }
@@ -55,7 +55,7 @@ void MeshRenderer::onDisable() { unlist(); }
 
 void MeshRenderer::unlist() {
     if (slot_ < 0) return;
-    auto& v = listed();
+    auto& v = listedRenderers();
     MeshRenderer* last = v.back();
     v[size_t(slot_)] = last;
     last->slot_ = slot_;
@@ -63,6 +63,6 @@ void MeshRenderer::unlist() {
     slot_ = -1;
 }
 
-const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return listed(); }
+const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return listedRenderers(); }
 
 } // namespace canopy

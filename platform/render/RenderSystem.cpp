@@ -47,6 +47,8 @@ constexpr float kShadowTopBelow = 14.f;
 // pixels are left out: the sphere is generous (a unit box's is 3.5 times its half size), so what is
 // left out is under a pixel across and nearly the fog's colour.
 constexpr float kTinyPixels = 2.5f;
+// The font atlas's deepest mip level: deeper ones would bleed between glyphs.
+constexpr int kAtlasLevels = 2;
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -116,14 +118,20 @@ void keepRasterizerMemory() {
 
 // Ground-like meshes (the plane, the long strip-cut boxes of the track) go after everything else:
 // what stands on them hides parts of them, and drawn later those parts fail the depth test
-// instead of being shaded and then covered.
+// instead of being shaded and then covered. A kind's lighter forms come right after it, so that
+// see-through things keep the order of their kinds whatever form they are drawn in.
 const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank() {
     static const auto rank = [] {
         std::array<int, kDrawMeshes> r{};
         int next = 0;
-        for (int m = 0; m < kDrawMeshes; ++m)
-            if (m != kLongBox && m != int(MeshKind::Plane)) r[size_t(m)] = next++;
-        r[size_t(MeshKind::Plane)] = next++;
+        auto kind = [&](int k) {
+            r[size_t(k)] = next++;
+            r[size_t(kLowDetail + k)] = next++;
+            r[size_t(kFarDetail + k)] = next++;
+        };
+        for (int k = 0; k < kMeshKindCount; ++k)
+            if (k != int(MeshKind::Plane)) kind(k);
+        kind(int(MeshKind::Plane));
         r[size_t(kLongBox)] = next++;
         return r;
     }();
@@ -332,12 +340,21 @@ bool RenderSystem::setUp() {
     gl::GenTextures(1, &atlasTexture_);
     gl::BindTexture(GL_TEXTURE_2D, atlasTexture_);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                   font_.pixels().data());
-    gl::GenerateMipmap(GL_TEXTURE_2D);
+    {
+        // Levels 0 to 2 (the deepest that keeps glyphs apart), each made from the one above it.
+        int w = font_.width(), h = font_.height();
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+        std::vector<uint8_t> level;
+        for (int l = 1; l <= kAtlasLevels; ++l) {
+            level = FontAtlas::halved(l == 1 ? font_.pixels() : level, w, h);
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+            gl::TexImage2D(GL_TEXTURE_2D, l, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        }
+    }
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 2); // deeper levels would bleed between glyphs
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels); // deeper ones would bleed between glyphs
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
@@ -453,6 +470,18 @@ void RenderSystem::drawWorld(const Camera& camera) {
     const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
     const float pixelsPerUnit =
         0.5f * float(drawableHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
+    // Round meshes far along the view, or small on screen, are drawn in their lighter forms: the
+    // same shape and size in the few pixels they cover. `radius` is the generous bounding radius
+    // (3.5 times a ball's own radius, 1.7 times a capsule's half height).
+    // See-through ones go by distance only: a mesh is a bucket, and a bucket is sorted far to near
+    // only within itself.
+    auto roundDetail = [&](MeshKind kind, float depth, float radius, bool blended) -> uint32_t {
+        const float near = std::max(depth - radius, 0.f);
+        const float pixels = blended ? 1e9f : radius * pixelsPerUnit / std::max(depth, 1e-3f);
+        if (near > kFarDetailDepth || pixels < kFarDetailPixels) return kFarDetail + uint32_t(kind);
+        if (near > kLowDetailDepth || pixels < kLowDetailPixels) return kLowDetail + uint32_t(kind);
+        return uint32_t(kind);
+    };
     const int quality = GraphicsQuality::level();
     const bool shadows = drawsShadows();
     const float shadowReach = kShadowReach[quality];
@@ -506,9 +535,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
         if (side - radius * sideSlack > far * halfWidth + turn * far * far) continue;
         // Far into the fog, what would cover a pixel or two is not worth its triangles.
         if (depth > fogFrom && radius * pixelsPerUnit < kTinyPixels * depth) continue;
-        if (!longBox && depth - radius > kLowDetailDepth && MeshLibrary::hasLowDetail(*kind))
-            mesh = (depth - radius > kFarDetailDepth ? kFarDetail : kLowDetail) + uint32_t(*kind);
         const bool blended = c.a < 1.f;
+        if (!longBox && MeshLibrary::hasLowDetail(*kind)) mesh = roundDetail(*kind, depth, radius, blended);
         const uint32_t bucket = uint32_t(drawRank()[mesh]) + (blended ? kDrawMeshes : 0);
         // Non-negative floats order as their bits do.
         uint32_t depthKey = 0;
@@ -519,11 +547,14 @@ void RenderSystem::drawWorld(const Camera& camera) {
         staged_.push_back({model, {c.r, c.g, c.b, c.a}, {r->emissive ? 1.f : 0.f, 0.f, 0.f, 0.f}});
         ++counts[bucket];
     }
-    // Effect particles: few, short-lived and always see-through.
+    // Effect particles: few, short-lived and always see-through. Round ones are small on screen but
+    // can be many (the death burst's 70 balls were 20,000 triangles): all of a kind in its lighter
+    // form, so they stay in one bucket, sorted far to near.
     ParticleSystem::get().forEachLive(Time::timeAsDouble(), [&](const glm::mat4& model, const Color& c, MeshKind kind, bool glow) {
-        const uint32_t bucket = uint32_t(drawRank()[uint32_t(kind)]) + kDrawMeshes;
-        uint32_t depthKey = 0;
         const float d = std::max(glm::dot(glm::vec3(model[3]) - eyePos, forward), 0.f);
+        const uint32_t mesh = MeshLibrary::hasLowDetail(kind) ? kLowDetail + uint32_t(kind) : uint32_t(kind);
+        const uint32_t bucket = uint32_t(drawRank()[mesh]) + kDrawMeshes;
+        uint32_t depthKey = 0;
         std::memcpy(&depthKey, &d, sizeof depthKey);
         order_.push_back((uint64_t(bucket) << 58) | (uint64_t(~depthKey) << 26) | uint64_t(staged_.size()));
         staged_.push_back({model, {c.r, c.g, c.b, c.a}, {glow ? 1.f : 0.f, 0.f, 0.f, 0.f}});
@@ -577,8 +608,9 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::Uniform3f(mu_.fogColour, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
     gl::Uniform2f(mu_.fog, fog.x, fog.y);
 
-    // The sky first, over the clear colour, without the depth test: the software rasterizer then
-    // fills whole tiles of it at its fastest, and the solid world is drawn over it.
+    // The sky first (all but its band below the hills' foot), in place of a clear, without the depth
+    // test: the software rasterizer then fills whole tiles of it at its fastest, and the solid world
+    // is drawn over it.
     drawSky(camera, projection);
     gl::BindVertexArray(meshVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -603,6 +635,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     for (int b = 0; b < kDrawMeshes; ++b)
         if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank()[b], size_t(bucketStart_[b]), n);
 
+    drawSkyBelow();
     if (!shadowStaged_.empty()) {
         // Multiplied into the ground once per pixel (the stencil), after the solid world so that
         // what stands in front of a shadow hides it, before anything see-through.
@@ -665,7 +698,8 @@ void RenderSystem::drawSky(const Camera& camera, const glm::mat4& projection) {
                skyIndices_.data());
         skyIndexCount_ = int(skyIndices_.size());
     }
-    // Infinitely far: drawn first, it writes no depth and everything else covers it.
+    // Infinitely far: drawn first, it writes no depth and everything else covers it. The band below
+    // the hills' foot waits for drawSkyBelow().
     const glm::mat4 rotation = glm::mat4(glm::mat3(camera.viewMatrix()));
     const glm::mat4 vp = projection * rotation;
     gl::UseProgram(skyProgram_);
@@ -674,11 +708,29 @@ void RenderSystem::drawSky(const Camera& camera, const glm::mat4& projection) {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_FALSE);
-    gl::DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
+    gl::DrawElements(GL_TRIANGLES, skyIndexCount_ - Sky::kBelowIndexCount, GL_UNSIGNED_INT,
+                     offset(size_t(Sky::kBelowIndexCount) * sizeof(uint32_t)));
     ++stats_.drawCalls;
     gl::DepthMask(GL_TRUE);
     gl::Enable(GL_DEPTH_TEST);
     gl::Enable(GL_CULL_FACE);
+}
+
+// Below the horizon the solid world covers nearly everything: the sky's lowest band goes after it,
+// at the far plane with the depth test, so the pixels the world covers are rejected by their depth
+// instead of being painted twice. It lies under nothing else of the sky, so the order is the same.
+void RenderSystem::drawSkyBelow() {
+    gl::BindVertexArray(skyVao_);
+    gl::UseProgram(skyProgram_);
+    gl::Disable(GL_CULL_FACE);
+    gl::DepthMask(GL_FALSE);
+    gl::DrawElements(GL_TRIANGLES, Sky::kBelowIndexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    gl::BindVertexArray(meshVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::UseProgram(meshProgram_);
 }
 
 void RenderSystem::drawUi() {

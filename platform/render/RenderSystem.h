@@ -85,6 +85,7 @@ private:
     void destroyGl();
     void drawWorld(const Camera& camera);
     void drawSky(const Camera& camera, const glm::mat4& projection);
+    void drawSkyBelow();
     void noteFrameForQuality();
     void drawUi();
     void updateDrawableSize();
@@ -107,6 +108,10 @@ private:
     // Round meshes further than these along the view are drawn in their lighter forms.
     static constexpr float kLowDetailDepth = 28.f;
     static constexpr float kFarDetailDepth = 120.f;
+    // And those whose bounding radius covers fewer pixels than these (a ball of 23 and 9 pixels'
+    // radius: 8 segments still draw it round).
+    static constexpr float kLowDetailPixels = 80.f;
+    static constexpr float kFarDetailPixels = 30.f;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

@@ -11,9 +11,9 @@ namespace canopy {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kDeg = kPi / 180.f;
-constexpr int kSegments = 24;
+constexpr float kSkyPi = std::numbers::pi_v<float>;
+constexpr float kDeg = kSkyPi / 180.f;
+constexpr int kSegments = Sky::kDomeSegments;
 constexpr int kHillSegments = 96;
 
 glm::vec3 fromAngles(float azimuth, float elevation) {
@@ -58,7 +58,7 @@ void addSun(const SkyLook& look, std::vector<SkyVertex>& v, std::vector<uint32_t
     for (size_t r = 0; r < rings.size(); ++r) {
         const uint32_t first = uint32_t(v.size());
         for (int i = 0; i < n; ++i) {
-            const float a = 2.f * kPi * float(i) / float(n);
+            const float a = 2.f * kSkyPi * float(i) / float(n);
             const glm::vec3 d = around(s, right, up, rings[r].radius * kDeg * std::cos(a), rings[r].radius * kDeg * std::sin(a));
             const glm::vec3 glow = glm::mix(look.sunColour, core, r == 0 ? 1.f : 0.2f);
             add(v, d, glm::mix(Sky::gradient(look, d), glow, rings[r].sunShare));
@@ -98,7 +98,7 @@ void addClouds(const SkyLook& look, std::vector<SkyVertex>& v, std::vector<uint3
         const uint32_t centre = add(v, axis, glm::mix(Sky::gradient(look, axis), white * 0.97f, 0.85f));
         const uint32_t first = uint32_t(v.size());
         for (int i = 0; i < n; ++i) {
-            const float a = 2.f * kPi * float(i) / float(n);
+            const float a = 2.f * kSkyPi * float(i) / float(n);
             const float sa = std::sin(a);
             // A flat underside and a top of three humps.
             const float top = sa > 0.f ? sa * (0.75f + 0.45f * std::abs(std::sin(3.f * a + c.azimuth))) : sa * 0.35f;
@@ -116,7 +116,7 @@ void addHills(const SkyLook& look, std::vector<SkyVertex>& v, std::vector<uint32
               float base, float rise, float phase) {
     const uint32_t first = uint32_t(v.size());
     for (int i = 0; i <= kHillSegments; ++i) {
-        const float az = 2.f * kPi * float(i) / float(kHillSegments);
+        const float az = 2.f * kSkyPi * float(i) / float(kHillSegments);
         const float h = base + rise * (0.55f + 0.3f * std::sin(3.f * az + phase) + 0.25f * std::sin(7.f * az + 2.f * phase) +
                                        0.12f * std::sin(17.f * az + phase));
         add(v, fromAngles(az, std::max(h, 0.2f) * kDeg), colour);
@@ -148,11 +148,12 @@ void Sky::build(const SkyLook& look, std::vector<SkyVertex>& v, std::vector<uint
     idx.clear();
     // The dome, from straight down to straight up: below the horizon it is the horizon's colour,
     // which is the fog's, so the fogged far track meets it without a seam. It covers every pixel
-    // the world leaves open, so the colour buffer needs no clear.
-    constexpr std::array<float, 11> rings{-89.f, 0.f, 3.f, 7.f, 12.f, 18.f, 26.f, 36.f, 50.f, 68.f, 89.f};
+    // the world leaves open, so the colour buffer needs no clear. Its first band, up to the hills'
+    // foot, comes first in the indices (kBelowIndexCount).
+    constexpr std::array<float, 12> rings{-89.f, -3.f, 0.f, 3.f, 7.f, 12.f, 18.f, 26.f, 36.f, 50.f, 68.f, 89.f};
     for (float e : rings)
         for (int i = 0; i <= kSegments; ++i) {
-            const glm::vec3 d = fromAngles(2.f * kPi * float(i) / float(kSegments), e * kDeg);
+            const glm::vec3 d = fromAngles(2.f * kSkyPi * float(i) / float(kSegments), e * kDeg);
             add(v, d, gradient(look, d));
         }
     const auto row = uint32_t(kSegments + 1);

@@ -115,7 +115,7 @@ constexpr Icon icon(std::string_view name, const Layer (&layers)[N]) {
 const Icon kIcons[] = {icon("coin", kCoin),     icon("star", kStar),     icon("heart", kHeart), icon("letter", kLetter),
                        icon("fruit", kFruit),   icon("vacuum", kVacuum), icon("bomb", kBomb),   icon("bomb1", kBomb1)};
 
-const Icon* find(std::string_view sprite) {
+const Icon* findIcon(std::string_view sprite) {
     for (const Icon& i : kIcons)
         if (i.name == sprite) return &i;
     return nullptr;
@@ -133,7 +133,7 @@ float edge(Inside inside, float x0, float x1, float y, bool in0) {
 
 } // namespace
 
-bool SpriteIcons::known(std::string_view sprite) { return find(sprite) != nullptr; }
+bool SpriteIcons::known(std::string_view sprite) { return findIcon(sprite) != nullptr; }
 
 namespace {
 
@@ -200,7 +200,7 @@ Raster& rasterFor(const Icon* icon, int rows, int cols) {
 
 bool SpriteIcons::draw(std::string_view sprite, const Rect& rect, const Rect& clip, const Color& tint, Emit emit,
                        void* context) {
-    const Icon* ic = find(sprite);
+    const Icon* ic = findIcon(sprite);
     if (!ic) return false;
     // Square icons: the largest square centred in the rectangle.
     const float side = std::min(rect.width(), rect.height());

@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/reflect/LoadContext.h"
 #include "platform/reflect/TypeInfo.h"
+#include "platform/scene/ContentPrefetch.h"
 
 namespace canopy {
 
@@ -373,12 +374,16 @@ bool readText(const std::filesystem::path& file, std::string& text, std::vector<
     errors.push_back(file.string() + ": " + error);
     return false;
 }
-} // namespace
 
-SceneLoadResult loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName) {
+// The file parsed: by the prefetch helper when it got there first (ContentPrefetch.h), else here.
+bool readParsed(const std::filesystem::path& file, json& j, std::vector<std::string>& errors) {
+    if (prefetch::take(file.string(), j)) return true;
+    std::string text;
+    return readText(file, text, errors) && parseJson(text, file.string(), j, errors);
+}
+
+SceneLoadResult sceneFromJson(const json& j, const std::string& fileName, const std::string& sceneName) {
     SceneLoadResult r;
-    json j;
-    if (!parseJson(text, fileName, j, r.errors)) return r;
     auto scene = std::make_unique<Scene>(sceneName, false);
     FileContext ctx(fileName, *scene, r.errors);
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
@@ -405,20 +410,26 @@ SceneLoadResult loadSceneText(const std::string& text, const std::string& fileNa
     if (r.errors.empty()) r.scene = std::move(scene);
     return r;
 }
+} // namespace
+
+SceneLoadResult loadSceneText(const std::string& text, const std::string& fileName, const std::string& sceneName) {
+    json j;
+    SceneLoadResult r;
+    if (!parseJson(text, fileName, j, r.errors)) return r;
+    return sceneFromJson(j, fileName, sceneName);
+}
 
 SceneLoadResult loadSceneFile(const std::filesystem::path& file, const std::string& sceneName) {
+    json j;
     SceneLoadResult r;
-    std::string text;
-    if (!readText(file, text, r.errors)) return r;
-    return loadSceneText(text, file.string(), sceneName);
+    if (!readParsed(file, j, r.errors)) return r;
+    return sceneFromJson(j, file.string(), sceneName);
 }
 
 GameObject* loadTemplateFile(const std::filesystem::path& file, Scene& library, std::vector<std::string>& errors,
                              const std::string& name) {
-    std::string text;
-    if (!readText(file, text, errors)) return nullptr;
     json j;
-    if (!parseJson(text, file.string(), j, errors)) return nullptr;
+    if (!readParsed(file, j, errors)) return nullptr;
     // Each template is read into a scratch scene of its own, so its paths start at its root, then
     // moved into the library.
     Scene scratch("template", false);

@@ -18,7 +18,7 @@ namespace {
 constexpr float kMusicPeak = 0.7f;
 using Instrument = void (*)(Track&, double, double, double, float);
 
-Samples finish(Track& t, float peak = kMusicPeak) {
+Samples finishMusic(Track& t, float peak = kMusicPeak) {
     t.normalize(peak);
     return t.take();
 }
@@ -113,7 +113,7 @@ Samples musicStart(int) {
         beats("o.x.o.x.o.x.o.x.", at, s16, [&](double h, float v) { shaker(t, n, h, 0.12f * v); });
         beats("....x.......x...", at, s16, [&](double h, float v) { woodblock(t, h, 0.12f * v, 1300); });
     }
-    return finish(t);
+    return finishMusic(t);
 }
 
 Samples musicGameLoop(int) {
@@ -144,7 +144,7 @@ Samples musicGameLoop(int) {
     const double fill = 7 * bar + 12 * s16;
     for (int i = 0; i < 4; ++i) tom(t, fill + i * s16, 0.35f, 220 - 30 * i);
     crash(t, n, 0, 0.18f);
-    return finish(t);
+    return finishMusic(t);
 }
 
 Samples musicPause(int) {
@@ -162,7 +162,7 @@ Samples musicPause(int) {
         notes(nt, "0 - - - - - 4 -", low, at, e8, bass, 0.22f, chords[b]);
         beats("....o.......o...", at, s16, [&](double h, float v) { shaker(t, n, h, 0.06f * v); });
     }
-    return finish(t, 0.6f);
+    return finishMusic(t, 0.6f);
 }
 
 Samples musicChase(int) {
@@ -188,7 +188,7 @@ Samples musicChase(int) {
         beats("....X.......X..x", at, s16, [&](double h, float v) { snare(t, n, h, 0.35f * v); });
         beats("xoxoxoxoxoxoxoxo", at, s16, [&](double h, float v) { hat(t, n, h, 0.12f * v); });
     }
-    return finish(t);
+    return finishMusic(t);
 }
 
 Samples musicKungfu(int) {
@@ -218,7 +218,7 @@ Samples musicKungfu(int) {
     }
     gong(t, 0, 0.22f);
     gong(t, 4 * bar, 0.12f);
-    return finish(t);
+    return finishMusic(t);
 }
 
 Samples musicScore(int) {
@@ -246,7 +246,7 @@ Samples musicScore(int) {
     nt.play(bass, end, bar, midiHz(36), 0.3f);
     kick(t, n, end, 0.5f);
     crash(t, n, end, 0.2f);
-    return finish(t);
+    return finishMusic(t);
 }
 
 Samples jungleAmbience(int) {
@@ -299,7 +299,7 @@ Samples jungleAmbience(int) {
             tone(t, {.start = at + 0.11 * k, .dur = 0.07, .freq = 130, .glideTo = 115, .wave = Wave::Saw,
                      .gain = 0.15f, .env = {0.005, 0, 0.02}, .lowpass = 500});
     }
-    return finish(t, 0.5f);
+    return finishMusic(t, 0.5f);
 }
 
 } // namespace canopy::recipes

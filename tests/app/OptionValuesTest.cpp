@@ -73,6 +73,8 @@ TEST(OptionValues, PairsThatContradictAndValuesOfTheWrongKindAreRefused) {
         {{"--bench-frames", "1e3"}, "--bench-frames: '1e3' is not a whole number"},
         {{"--bench-frames", "1", "--frames", "0"}, "--frames excludes --bench-frames"},
         {{"--play", "--scene", "Main"}, "--play excludes --scene"},
+        {{"--bench-startup", "--play"}, "excludes --bench-startup"},
+        {{"--bench-startup", "--headless"}, "--headless excludes --bench-startup"},
         {{"--at", "3", "--frames", "1"}, "--at requires --screenshot"},
         {{"--scene", "../x", "--frames", "1"}, "--scene: expected the name of a scene"},
         {{"--scene", "/etc/passwd", "--frames", "1"}, "--scene: expected the name of a scene"},

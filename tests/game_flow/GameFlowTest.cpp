@@ -4,11 +4,17 @@
 #include "game_flow/GameState.h"
 #include "game_flow/RegisterTypes.h"
 #include "menus/DialogWindow.h"
+#include "menus/TutorialController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/store/Store.h"
+#include "powerups/Achievements.h"
+#include "powerups/PowerupController.h"
+#include "runner/Controller.h"
 #include "tests/support/Frames.h"
+#include "world/TrackGenerator.h"
 
 using namespace canopy;
 
@@ -236,4 +242,43 @@ TEST(ModelPlacement, HighScoreStandAndBackOnTheRunner) {
     EXPECT_EQ(model->transform().localPosition, glm::vec3(0));
     EXPECT_EQ(model->transform().localScale, glm::vec3(1));
     EXPECT_NEAR(model->transform().forward().z, 1.f, 1e-6f);
+}
+
+// The run controller, created first as in the game, hands the main components each other and itself
+// in its creation step; the tutorial elsewhere in the scene gets the run controller and the score
+// keeper the same way. When the run controller goes, it takes them back.
+TEST(Peers, HandedOverAtCreationAndTakenBackWhenTheRunControllerGoes) {
+    registerAllTypes();
+    Store::get().clearForTest();
+    Engine::get().reset();
+    auto owned = std::make_unique<Scene>("peers", false);
+    Scene& s = *owned;
+    GameObject* main = s.createObject("Main");
+    auto* globals = main->addComponent<GameGlobals>();
+    auto* runner = main->addComponent<Controller>();
+    auto* generator = main->addComponent<TrackGenerator>();
+    auto* scores = main->addComponent<Achievements>();
+    auto* powerups = main->addComponent<PowerupController>();
+    auto* tutorial = s.createObject("Tutorial")->addComponent<TutorialController>();
+    GameObject* zone = s.createObject("ready");
+    auto* body = s.createObject("Player")->addComponent<BoxCollider>();
+    Engine::get().setActiveScene(std::move(owned));
+    test::frames(1);
+
+    EXPECT_EQ(powerups->runner(), runner);
+    EXPECT_EQ(powerups->generator(), generator);
+    EXPECT_EQ(powerups->runControl(), static_cast<RunControl*>(globals));
+
+    globals->setCurrentGameState("OnGameRunning");
+    scores->scoresLock = true;
+    tutorial->OnPlayerEnter(zone, body);
+    EXPECT_FALSE(scores->scoresLock) << "the last zone lets the score keeper it was handed count";
+
+    destroy(globals);
+    test::frames(1);
+    EXPECT_EQ(powerups->runner(), nullptr);
+    EXPECT_EQ(powerups->generator(), nullptr);
+    EXPECT_EQ(powerups->runControl(), nullptr);
+    Engine::get().reset();
+    Store::get().clearForTest();
 }

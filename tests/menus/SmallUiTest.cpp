@@ -11,6 +11,7 @@
 #include "platform/core/EngineTypes.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Services.h"
 #include "platform/store/Store.h"
 #include "platform/tween/PanelTween.h"
 #include "platform/ui/TextMesh.h"
@@ -21,7 +22,7 @@ using namespace canopy;
 
 namespace {
 
-void freshEngine() {
+void freshUiEngine() {
     registerEngineTypes();
     registerUiTypes();
     ScoreBoard::staticType();
@@ -60,7 +61,7 @@ std::string placed(GameObject* root, std::vector<float>* xs = nullptr) {
 } // namespace
 
 TEST(ScoreBoard, SpellsScoreWithTheLettersItHasClosedUp) {
-    freshEngine();
+    freshUiEngine();
     ScoreBoard* sb = makeBoard("sCoe"); // no "r"; names compared in lower case
     std::vector<float> xs;
     EXPECT_EQ(placed(sb->letterRoot, &xs), "sCoe");
@@ -69,7 +70,7 @@ TEST(ScoreBoard, SpellsScoreWithTheLettersItHasClosedUp) {
 }
 
 TEST(ScoreBoard, ShowsTheBankedTotalAndReplacesItOnRefresh) {
-    freshEngine();
+    freshUiEngine();
     ScoreBoard* sb = makeBoard("score");
     for (GameObject* n : sb->numbers) EXPECT_FLOAT_EQ(n->transform().position().z, -5000.f) << "templates out of sight";
     sb->RefreshScore();
@@ -84,7 +85,7 @@ TEST(ScoreBoard, ShowsTheBankedTotalAndReplacesItOnRefresh) {
 }
 
 TEST(ToggleButton, PersistsUnderItsKeyAndAnEmptyKeyNeverStores) {
-    freshEngine();
+    freshUiEngine();
     auto scene = std::make_unique<Scene>("toggles", false);
     auto make = [&](const char* name, const char* key) {
         GameObject* o = scene->createObject(name);
@@ -116,8 +117,28 @@ TEST(ToggleButton, PersistsUnderItsKeyAndAnEmptyKeyNeverStores) {
     EXPECT_EQ(Store::get().getInt("", -1), -1) << "an empty key is never stored";
 }
 
+// A scene given services of its own: the switch reads and writes that store, not the process's.
+TEST(ToggleButton, UsesTheStoreItsSceneWasGiven) {
+    freshUiEngine();
+    Store own;
+    own.setInt("audio", 1);
+    const Services& process = Services::process();
+    const Services mine{process.engine, own, process.tweens, process.tasks};
+    auto scene = std::make_unique<Scene>("toggles", false);
+    scene->setServices(mine);
+    auto* sound = scene->createObject("Sound")->addComponent<ToggleButton>();
+    sound->togglePref = "audio";
+    Engine::get().setActiveScene(std::move(scene));
+    test::frames(1);
+    EXPECT_TRUE(sound->toggleState) << "the 1 of its scene's store";
+    sound->toggleSwitch();
+    EXPECT_EQ(own.getInt("audio", -1), 0);
+    EXPECT_EQ(Store::get().getInt("audio", -1), -1) << "the process's store is not touched";
+    Engine::get().reset(); // the scene goes before the store it was given
+}
+
 TEST(GraidentTextEffect, ColoursFromBottomToTopAndCopesWithAFlatMesh) {
-    freshEngine();
+    freshUiEngine();
     auto scene = std::make_unique<Scene>("gradient", false);
     auto* fx = scene->createObject("Label")->addComponent<GraidentTextEffect>();
     fx->topColor = {1.f, 0.f, 0.f, 1.f};

@@ -10,7 +10,7 @@ using scenario::Outcome;
 
 namespace {
 // The course is laid on a track without objects of its own, so only its obstacles are met.
-const std::string kCourse =
+const std::string kContactCourse =
     std::string("--course ") + CANOPY_SOURCE_DIR + "/tests/scenario/contact-course.json " + scenario::bareTrackContent();
 
 std::vector<std::string> results(const Outcome& r) {
@@ -28,7 +28,7 @@ bool hasEffect(const Outcome& r, const std::string& id) {
 TEST(ContactScenario, ARunWithNoInputEndsByItselfInADeath) {
     Game g;
     g.markTutorialDone();
-    Outcome r = g.play("--play --seconds 12 " + kCourse);
+    Outcome r = g.play("--play --seconds 12 " + kContactCourse);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const auto hits = r.eventsOf("hit");
     ASSERT_EQ(hits.size(), 1u) << r.output;
@@ -53,7 +53,7 @@ TEST(ContactScenario, ARunWithNoInputEndsByItselfInADeath) {
 TEST(ContactScenario, AGrazeStartsTheChaseAndASecondHitDuringItEndsTheRun) {
     Game g;
     g.markTutorialDone();
-    Outcome r = g.play("--play --seconds 18 " + kCourse, "9.0 key tap Up\n12.3 key tap Right\n");
+    Outcome r = g.play("--play --seconds 18 " + kContactCourse, "9.0 key tap Up\n12.3 key tap Right\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_EQ(results(r), (std::vector<std::string>{"stumble", "death"})) << r.output;
     const auto hits = r.eventsOf("hit");
@@ -73,7 +73,7 @@ TEST(ContactScenario, AGrazeStartsTheChaseAndASecondHitDuringItEndsTheRun) {
 TEST(ContactScenario, TheChaseRunsOutAndTheVillainsLeave) {
     Game g;
     g.markTutorialDone();
-    Outcome r = g.play("--play --seconds 20 " + kCourse, "9.0 key tap Up\n12.3 key tap Right\n16.55 key tap Down\n");
+    Outcome r = g.play("--play --seconds 20 " + kContactCourse, "9.0 key tap Up\n12.3 key tap Right\n16.55 key tap Down\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_EQ(results(r), std::vector<std::string>{"stumble"}) << r.output;
     double enter = -1, exit = -1, idle = -1;

@@ -9,7 +9,7 @@ using scenario::Game;
 using scenario::Outcome;
 
 namespace {
-const std::string kCourse =
+const std::string kFightCourse =
     std::string("--course ") + CANOPY_SOURCE_DIR + "/tests/scenario/fight-course.json " + scenario::bareTrackContent();
 
 std::vector<std::string> enemyActions(const Outcome& r) {
@@ -25,7 +25,7 @@ std::vector<std::string> enemyActions(const Outcome& r) {
 TEST(FightScenario, ATapInTheFightZoneBeatsTheFighterAndTheRunGoesOn) {
     Game g;
     g.markTutorialDone(); // a crash in the tutorial puts the runner back instead of ending the run
-    Outcome r = g.play("--play --seconds 16 " + kCourse, "11.0 tap 270 480\n");
+    Outcome r = g.play("--play --seconds 16 " + kFightCourse, "11.0 tap 270 480\n");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(enemyActions(r), (std::vector<std::string>{"taunt", "beaten"})) << r.output;
     EXPECT_TRUE(r.eventsOf("hit").empty());
@@ -39,7 +39,7 @@ TEST(FightScenario, ATapInTheFightZoneBeatsTheFighterAndTheRunGoesOn) {
     EXPECT_GT(last["pos"][2].get<double>(), 400.0) << "well past the fighter";
     EXPECT_EQ(last["state"], "OnGameRunning");
 
-    Outcome crash = g.play("--play --seconds 14 " + kCourse);
+    Outcome crash = g.play("--play --seconds 14 " + kFightCourse);
     ASSERT_EQ(crash.exitCode, 0) << crash.output;
     EXPECT_EQ(enemyActions(crash), (std::vector<std::string>{"taunt", "stagger"}));
     ASSERT_EQ(crash.eventsOf("hit").size(), 1u);

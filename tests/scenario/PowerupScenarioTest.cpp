@@ -12,7 +12,7 @@ using scenario::Outcome;
 
 namespace {
 
-const std::string kCourse = std::string("--course ") + CANOPY_SOURCE_DIR +
+const std::string kPowerupCourse = std::string("--course ") + CANOPY_SOURCE_DIR +
                             "/tests/scenario/powerup-course.json " + scenario::bareTrackContent();
 
 int count(const Outcome& r, const std::string& kind, const std::string& field, const std::string& value) {
@@ -32,7 +32,7 @@ TEST(PowerupScenario, PicksUpEveryKindBanksAndTheSavesKeepTheTotals) {
     Game g;
     // Pause after the sky bonus and end the run from the pause screen; the count-up then runs out.
     const std::string end = "@2200 key tap Escape\n@2230 button Canvas/PausePanel/EndRunButton\n";
-    Outcome r = g.play("--play --seconds 48 " + kCourse, end);
+    Outcome r = g.play("--play --seconds 48 " + kPowerupCourse, end);
     ASSERT_EQ(r.exitCode, 0) << r.output;
 
     for (const char* type : {"PowerupBomb", "PowerupVacuum", "PickableLetter", "PickableFruit", "PowerupBomb1"})
@@ -65,7 +65,7 @@ TEST(PowerupScenario, PicksUpEveryKindBanksAndTheSavesKeepTheTotals) {
     EXPECT_EQ(r.frames.back()["score"], score + 2 * coins) << "and has added the bonus to the score";
 
     // A new launch on the same saves: a short run, ended at once, banks on top of the first.
-    Outcome again = g.play("--play --seconds 6 " + kCourse, "@120 key tap Escape\n@150 button Canvas/PausePanel/EndRunButton\n");
+    Outcome again = g.play("--play --seconds 6 " + kPowerupCourse, "@120 key tap Escape\n@150 button Canvas/PausePanel/EndRunButton\n");
     ASSERT_EQ(again.exitCode, 0) << again.output;
     const auto second = again.eventsOf("bank");
     ASSERT_EQ(second.size(), 1u);

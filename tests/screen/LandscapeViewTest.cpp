@@ -29,12 +29,12 @@ using canopy::test::overlap;
 
 namespace {
 
-struct Size {
+struct ViewSize {
     int w, h;
 };
-const Size kLandscape[] = {{900, 600}, {1280, 720}, {1366, 768}, {1920, 1080}};
+const ViewSize kLandscape[] = {{900, 600}, {1280, 720}, {1366, 768}, {1920, 1080}};
 
-std::string name(Size s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
+std::string name(ViewSize s) { return std::to_string(s.w) + "x" + std::to_string(s.h); }
 
 // Where the corners of a world box land on screen.
 std::optional<Rect> onScreen(const std::vector<glm::vec3>& corners) {
@@ -104,7 +104,7 @@ void expectClear(const char* what, const std::optional<Rect>& target, const std:
     }
 }
 
-void load(Size s) {
+void load(ViewSize s) {
     test::loadGameScene(false);
     Input::setScreenSize(s.w, s.h);
     Store::get().setInt("tutorial", 1);
@@ -114,7 +114,7 @@ void load(Size s) {
 } // namespace
 
 TEST(LandscapeView, TheMenuLeavesTheRunnerAndTheBoardInView) {
-    for (const Size s : kLandscape) {
+    for (const ViewSize s : kLandscape) {
         load(s);
         ASSERT_EQ(GameGlobals::instance->currentGameState, "OnOpeningScene");
         expectClear("runner", runnerRect(), {"MenuPanel"}, name(s));
@@ -123,7 +123,7 @@ TEST(LandscapeView, TheMenuLeavesTheRunnerAndTheBoardInView) {
 }
 
 TEST(LandscapeView, TheEndScreensLeaveTheRunnerInView) {
-    for (const Size s : kLandscape) {
+    for (const ViewSize s : kLandscape) {
         load(s);
         GameGlobals::instance->setGameAutoStart();
         GameGlobals::instance->checkAutoStart();
@@ -143,7 +143,7 @@ TEST(LandscapeView, TheEndScreensLeaveTheRunnerInView) {
 // landscape window, and a portrait window keeps the camera where the scene puts it.
 TEST(LandscapeView, TheLanesFillAtLeastHalfTheWidth) {
     const float fovs[] = {65.f, 77.f}; // the scene's, and the widest its start-of-run effect reaches
-    for (const Size s : kLandscape) {
+    for (const ViewSize s : kLandscape) {
         for (float fov : fovs) {
             const float aspect = float(s.w) / float(s.h);
             const float k = landscapeFraming(aspect, fov, 15.f, 10.f, 16.f);

@@ -27,7 +27,7 @@ namespace {
 
 // The box a widget covers (a bare label: its glyphs); every label in it must keep its glyphs inside
 // the widget's box.
-std::optional<Rect> widget(GameObject* o, std::vector<std::string>& faults, const std::string& where) {
+std::optional<Rect> panelWidget(GameObject* o, std::vector<std::string>& faults, const std::string& where) {
     const bool bare = !o->getComponent<Image>() && o->getComponent<Text>();
     const Rect box = o->getComponent<RectTransform>()->worldRect();
     std::optional<Rect> covered;
@@ -112,13 +112,13 @@ TEST(Layout, RunPanelsAndTheScorePanelReadAtEveryWindowSize) {
                 GameObject* panel = canvas->find(p);
                 // The message board is a widget itself; the other panels hold widgets.
                 if (std::string(p) == "MessageBoard") {
-                    if (auto r = widget(panel, faults, size)) boxes.push_back({objectPath(panel), *r});
+                    if (auto r = panelWidget(panel, faults, size)) boxes.push_back({objectPath(panel), *r});
                     continue;
                 }
                 for (GameObject* c : panel->children())
                     if (c->activeSelf() && c->getComponent<RectTransform>() &&
                         (!c->children().empty() || c->getComponent<Text>()))
-                        if (auto r = widget(c, faults, size)) boxes.push_back({objectPath(c), *r});
+                        if (auto r = panelWidget(c, faults, size)) boxes.push_back({objectPath(c), *r});
             }
             for (size_t i = 0; i < boxes.size(); ++i) {
                 if (!inside(boxes[i].second, screenRect, 0.5f)) faults.push_back(size + ": " + boxes[i].first + " is off screen");

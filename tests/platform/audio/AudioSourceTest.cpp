@@ -16,7 +16,7 @@
 namespace canopy {
 namespace {
 
-constexpr double kTol = 2.0 / 22050;
+constexpr double kSourceTol = 2.0 / 22050;
 
 std::unique_ptr<AudioClip>& testClip() {
     static std::unique_ptr<AudioClip> c;
@@ -72,9 +72,9 @@ TEST_F(AudioSourceTest, SceneFieldsReachTheVoiceAndTheFrameLoopMovesIt) {
     src->play();
     frames(6); // 0.1 s at pitch 2
     EXPECT_TRUE(src->isPlaying());
-    EXPECT_NEAR(src->time(), 0.2, kTol);
+    EXPECT_NEAR(src->time(), 0.2, kSourceTol);
     frames(30); // looped past the 1 s clip
-    EXPECT_NEAR(src->time(), 0.2, kTol);
+    EXPECT_NEAR(src->time(), 0.2, kSourceTol);
 
     src->setPitch(1.f);
     src->setVolume(3.f);
@@ -94,7 +94,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeFollowsActivation) {
     EXPECT_EQ(src->timeSamples(), 0);
     object->setActive(true);
     EXPECT_TRUE(src->isPlaying());
-    EXPECT_NEAR(src->time(), 0, kTol);
+    EXPECT_NEAR(src->time(), 0, kSourceTol);
 }
 
 TEST_F(AudioSourceTest, AnUnknownIdIsNamedWithItsObject) {
@@ -160,7 +160,7 @@ TEST_F(AudioSourceTest, BankSoundsBehaveAsIfHeldFromTheStart) {
     EXPECT_EQ(src->clipName(), "Low");
     EXPECT_EQ(src->audioClip()->data()[0], 0.1f);
     frames(6);
-    EXPECT_NEAR(src->time(), 0.1, kTol);
+    EXPECT_NEAR(src->time(), 0.1, kSourceTol);
     src->setLoop(false);
     frames(30);
     EXPECT_FALSE(src->isPlaying()) << "a half-second clip has ended";

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kRate = 22050;
 // The loopback mixer moves in whole output frames; allow one either way.
-constexpr double kTol = 1.5 / kRate;
+constexpr double kVoiceTol = 1.5 / kRate;
 
 class VoiceTest : public ::testing::TestWithParam<AudioBackend> {
 protected:
@@ -44,14 +44,14 @@ TEST_P(VoiceTest, PlayRunsOnTheGameClock) {
     EXPECT_FALSE(voice->isPlaying());
     voice->play();
     EXPECT_TRUE(voice->isPlaying());
-    EXPECT_NEAR(voice->time(), 0, kTol);
+    EXPECT_NEAR(voice->time(), 0, kVoiceTol);
     advance(0.25);
     EXPECT_TRUE(voice->isPlaying());
-    EXPECT_NEAR(voice->time(), 0.25, kTol);
+    EXPECT_NEAR(voice->time(), 0.25, kVoiceTol);
     EXPECT_NEAR(double(voice->timeSamples()), 0.25 * kRate, 1.5);
     // Frame-sized steps that are not whole samples must not drift.
     for (int i = 0; i < 12; ++i) advance(1.0 / 60);
-    EXPECT_NEAR(voice->time(), 0.45, kTol);
+    EXPECT_NEAR(voice->time(), 0.45, kVoiceTol);
 }
 
 TEST_P(VoiceTest, PauseHoldsThePositionAndBothResumesContinue) {
@@ -61,17 +61,17 @@ TEST_P(VoiceTest, PauseHoldsThePositionAndBothResumesContinue) {
     EXPECT_TRUE(voice->isPaused());
     EXPECT_FALSE(voice->isPlaying());
     advance(0.3);
-    EXPECT_NEAR(voice->time(), 0.1, kTol);
+    EXPECT_NEAR(voice->time(), 0.1, kVoiceTol);
 
     voice->unPause();
     EXPECT_TRUE(voice->isPlaying());
     advance(0.1);
-    EXPECT_NEAR(voice->time(), 0.2, kTol);
+    EXPECT_NEAR(voice->time(), 0.2, kVoiceTol);
 
     voice->pause();
     voice->play(); // play() on a paused voice resumes as well
     advance(0.1);
-    EXPECT_NEAR(voice->time(), 0.3, kTol);
+    EXPECT_NEAR(voice->time(), 0.3, kVoiceTol);
 }
 
 TEST_P(VoiceTest, PauseAndUnPauseOnlyActInTheirState) {
@@ -81,7 +81,7 @@ TEST_P(VoiceTest, PauseAndUnPauseOnlyActInTheirState) {
     advance(0.1);
     voice->unPause(); // playing: no restart
     advance(0.1);
-    EXPECT_NEAR(voice->time(), 0.2, kTol);
+    EXPECT_NEAR(voice->time(), 0.2, kVoiceTol);
 }
 
 TEST_P(VoiceTest, StopRewindsAndPlayStartsOver) {
@@ -94,7 +94,7 @@ TEST_P(VoiceTest, StopRewindsAndPlayStartsOver) {
     EXPECT_EQ(voice->timeSamples(), 0);
     voice->play();
     advance(0.1);
-    EXPECT_NEAR(voice->time(), 0.1, kTol);
+    EXPECT_NEAR(voice->time(), 0.1, kVoiceTol);
 }
 
 TEST_P(VoiceTest, PlayWhilePlayingRestartsFromZero) {
@@ -102,7 +102,7 @@ TEST_P(VoiceTest, PlayWhilePlayingRestartsFromZero) {
     advance(0.3);
     voice->play();
     advance(0.05);
-    EXPECT_NEAR(voice->time(), 0.05, kTol);
+    EXPECT_NEAR(voice->time(), 0.05, kVoiceTol);
 }
 
 TEST_P(VoiceTest, AClipThatDoesNotLoopEndsByItself) {
@@ -122,10 +122,10 @@ TEST_P(VoiceTest, ALoopingClipWraps) {
     voice->play();
     advance(0.7);
     EXPECT_TRUE(voice->isPlaying());
-    EXPECT_NEAR(voice->time(), 0.2, kTol);
+    EXPECT_NEAR(voice->time(), 0.2, kVoiceTol);
     advance(1.0);
     EXPECT_TRUE(voice->isPlaying());
-    EXPECT_NEAR(voice->time(), 0.2, kTol);
+    EXPECT_NEAR(voice->time(), 0.2, kVoiceTol);
     voice->setLoop(false); // the current pass is the last
     advance(0.35);
     EXPECT_FALSE(voice->isPlaying());
@@ -135,11 +135,11 @@ TEST_P(VoiceTest, PitchScalesTheSpeedAndStaysOnTheVoice) {
     voice->setPitch(2.f);
     voice->play();
     advance(0.1);
-    EXPECT_NEAR(voice->time(), 0.2, 2 * kTol);
+    EXPECT_NEAR(voice->time(), 0.2, 2 * kVoiceTol);
     voice->stop();
     voice->play();
     advance(0.1);
-    EXPECT_NEAR(voice->time(), 0.2, 2 * kTol);
+    EXPECT_NEAR(voice->time(), 0.2, 2 * kVoiceTol);
     EXPECT_FLOAT_EQ(voice->pitch(), 2.f);
     advance(0.16); // the last 0.3 s of the clip take 0.15 s
     EXPECT_FALSE(voice->isPlaying());
@@ -147,7 +147,7 @@ TEST_P(VoiceTest, PitchScalesTheSpeedAndStaysOnTheVoice) {
     voice->setPitch(0.5f);
     voice->play();
     advance(0.2);
-    EXPECT_NEAR(voice->time(), 0.1, kTol);
+    EXPECT_NEAR(voice->time(), 0.1, kVoiceTol);
 }
 
 TEST_P(VoiceTest, SetTimeWhileStoppedIsWhereTheNextPlayStarts) {
@@ -158,13 +158,13 @@ TEST_P(VoiceTest, SetTimeWhileStoppedIsWhereTheNextPlayStarts) {
     advance(0.1);
     EXPECT_NEAR(double(voice->timeSamples()), 4000 + 0.1 * kRate, 1.5);
     voice->setTime(0.05); // while playing: jumps at once
-    EXPECT_NEAR(voice->time(), 0.05, kTol);
+    EXPECT_NEAR(voice->time(), 0.05, kVoiceTol);
     voice->pause();
     voice->setTime(0.3); // while paused: kept for the resume
-    EXPECT_NEAR(voice->time(), 0.3, kTol);
+    EXPECT_NEAR(voice->time(), 0.3, kVoiceTol);
     voice->unPause();
     advance(0.1);
-    EXPECT_NEAR(voice->time(), 0.4, kTol);
+    EXPECT_NEAR(voice->time(), 0.4, kVoiceTol);
 }
 
 TEST_P(VoiceTest, SettingsSurviveClipChanges) {
@@ -182,7 +182,7 @@ TEST_P(VoiceTest, SettingsSurviveClipChanges) {
     voice->play();
     advance(1.0); // 1.5 s of a 1 s looping clip
     EXPECT_TRUE(voice->isPlaying());
-    EXPECT_NEAR(voice->time(), 0.5, 2 * kTol);
+    EXPECT_NEAR(voice->time(), 0.5, 2 * kVoiceTol);
 }
 
 TEST_P(VoiceTest, ABadValueIsRepairedAndNamed) {

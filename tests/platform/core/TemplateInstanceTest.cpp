@@ -42,7 +42,7 @@ protected:
     SceneLoadResult load(const std::string& text) { return loadSceneText(text, "fixture.json", "fixture"); }
 };
 
-bool mentions(const std::vector<std::string>& errors, const std::string& what) {
+bool mentionsError(const std::vector<std::string>& errors, const std::string& what) {
     for (auto& e : errors)
         if (e.find(what) != std::string::npos) return true;
     return false;
@@ -214,10 +214,10 @@ TEST_F(TemplateInstance, EveryProblemNamesTheFileAndJsonPath) {
         {"fixture.json: /objects/6/set/5: expected \"value\""},
         {"fixture.json: /objects/6/set/6/value: no object at path \"Good/absent\""},
     };
-    for (const auto& c : cases) EXPECT_TRUE(mentions(r.errors, c.expected)) << c.expected << "\nin:\n" << all;
+    for (const auto& c : cases) EXPECT_TRUE(mentionsError(r.errors, c.expected)) << c.expected << "\nin:\n" << all;
 
     // A broken template placed twice is read, and its own errors listed, once.
-    EXPECT_TRUE(mentions(r.errors, "fixture.json: /objects/7/instance: template \"Broken\""));
+    EXPECT_TRUE(mentionsError(r.errors, "fixture.json: /objects/7/instance: template \"Broken\""));
     EXPECT_EQ(std::count_if(r.errors.begin(), r.errors.end(),
                             [](const std::string& e) { return e.find("Broken.json: /object/components/0/number") != std::string::npos; }),
               1);
@@ -229,5 +229,5 @@ TEST_F(TemplateInstance, EveryProblemNamesTheFileAndJsonPath) {
     std::vector<std::string> errors;
     auto files = Engine::get().templateFiles(errors);
     EXPECT_EQ(files.size(), 6u);
-    EXPECT_TRUE(mentions(errors, "template \"Twin\" is defined by 2 files"));
+    EXPECT_TRUE(mentionsError(errors, "template \"Twin\" is defined by 2 files"));
 }

@@ -1,5 +1,9 @@
 #include "tests/support/PhysicsFixture.h"
 
+#include <random>
+
+#include <glm/gtc/quaternion.hpp>
+
 namespace canopy::test {
 namespace {
 
@@ -151,6 +155,54 @@ TEST_F(MoverTest, DisabledMoverDoesNothingAndLeavesTheWorld) {
     EXPECT_EQ(countOf("Zone exit Player"), 1);
     EXPECT_EQ(m->move({0, 0, 5}), CollisionFlags::None);
     EXPECT_NEAR(m->transform().position().z, 0.f, 1e-6f);
+}
+
+// A level move over the tops of straight boxes is not swept (it can meet nothing it stops at): on
+// random placements over a track of tiles laid end to end, some higher than the next, some turned a
+// little, with blocks and a ball standing on them, every move ends exactly where the same move swept
+// all the way ends, with the same flags.
+TEST_F(MoverTest, LevelMovesOverBoxesEndWhereSweptOnesDo) {
+    std::mt19937 rng(7);
+    const auto uni = [&rng](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+    for (int i = 0; i < 12; ++i) {
+        const float top = i % 4 == 3 ? 0.05f : 0.f;
+        BoxCollider* tile = box("Tile" + std::to_string(i), {40.f, top - 0.5f, 10.f * float(i)}, {18, 1, 10}, false, false);
+        if (i % 5 == 4) tile->transform().localRotation = glm::angleAxis(glm::radians(1.f), glm::vec3(1, 0, 0));
+    }
+    for (int i = 0; i < 8; ++i) box("Block" + std::to_string(i), {40.f + uni(-8, 8), 1.f, uni(5, 110)}, {2, 2, 2}, false, false);
+    object("Ball", {34, 0.8f, 60})->addComponent<SphereCollider>()->radius = 0.8f;
+    m = mover("Player", {40, 0.02f, 2}, false);
+    struct End {
+        glm::vec3 at;
+        CollisionFlags flags;
+        bool grounded;
+    };
+    const auto moved = [&](glm::vec3 from, glm::vec3 by, bool sweepAll) {
+        CharacterMover::checkEverySweep = sweepAll;
+        m->transform().localPosition = from;
+        m->move(by);
+        CharacterMover::checkEverySweep = false;
+        return End{m->transform().position(), m->collisionFlags(), m->isGrounded()};
+    };
+    int level = 0;
+    for (int round = 0; round < 3000; ++round) {
+        // Mostly standing as a landing leaves it (the skin and a tenth of a millimetre up), often by
+        // a joint between tiles or the side of the track.
+        const float k = uni(0.f, 1.f);
+        const float y = k < 0.5f ? m->skinWidth + uni(0.f, 2e-4f) : k < 0.8f ? uni(0.f, 0.06f) : uni(-0.05f, 1.5f);
+        const float z = round % 2 ? 10.f * float(int(uni(0.f, 12.f))) + 5.f + uni(-1.f, 1.f) : uni(-2.f, 118.f);
+        const float x = round % 5 == 0 ? 40.f + (uni(0.f, 1.f) < 0.5f ? -9.f : 9.f) + uni(-0.8f, 0.8f) : 40.f + uni(-9.5f, 9.5f);
+        const glm::vec3 from(x, y, z);
+        const float a = uni(0.f, 6.2832f), len = uni(0.f, 1.5f);
+        glm::vec3 by(std::sin(a) * len, 0.f, std::cos(a) * len);
+        if (round % 3 == 1) by.y = -uni(0.f, 0.1f); // a step of the run: down onto the ground, then along it
+        level += by.y == 0.f;
+        const End quick = moved(from, by, false), swept = moved(from, by, true);
+        EXPECT_EQ(quick.at, swept.at) << "round " << round;
+        EXPECT_EQ(quick.flags, swept.flags) << "round " << round;
+        EXPECT_EQ(quick.grounded, swept.grounded) << "round " << round;
+    }
+    EXPECT_GT(level, 1000);
 }
 
 } // namespace

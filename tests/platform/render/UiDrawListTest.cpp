@@ -213,6 +213,19 @@ TEST(FontAtlas, BakesBothFacesAndFallsBackToBoxesWithoutTheFont) {
     const Glyph box = missing.glyph(U'A', false);
     EXPECT_TRUE(box.visible);
     EXPECT_EQ(box.uvMin, missing.whiteUv());
+    // A directory is not a font: refused, not read.
+    EXPECT_FALSE(missing.load(CANOPY_SOURCE_DIR));
+}
+
+// The atlas's smaller mip levels: each pixel the rounded mean of the 2 x 2 above it, rows and
+// columns kept apart, GL's sizes (an odd last row left out, never below one pixel).
+TEST(FontAtlas, MipLevelsAverageTwoByTwo) {
+    const std::vector<uint8_t> image = {0,   255, 10, 20, //
+                                        255, 0,   30, 41, //
+                                        7,   7,   7,  7};
+    EXPECT_EQ(FontAtlas::halved(image, 4, 3), (std::vector<uint8_t>{128, 25}));
+    EXPECT_EQ(FontAtlas::halved({9, 3}, 1, 2), (std::vector<uint8_t>{6}));
+    EXPECT_EQ(FontAtlas::halved({1, 2, 3}, 3, 1), (std::vector<uint8_t>{2}));
 }
 
 } // namespace
