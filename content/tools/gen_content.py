@@ -456,6 +456,23 @@ def glyph_blocks(ch, cell, colour, depth):
     return out
 
 
+def banana_bunch():
+    """Two bananas curving the same way from one stem, each a crescent of three short segments: a pair
+    crossed like an X read as anything but bananas."""
+    out = []
+    for k, (dx, dz) in enumerate(((-0.28, 0.18), (0.28, -0.18))):
+        cx, radius = 0.75 + dx, 0.85
+        for i, a in enumerate((140.0, 180.0, 220.0)):
+            r = math.radians(a)
+            out.append(mesh("banana %d %d" % (k, i), "capsule", (cx + radius * math.cos(r), radius * math.sin(r), dz),
+                            (0.46, 0.78, 0.46), "#f6d32d", rot=(0, 0, a - 180.0)))
+        tip = math.radians(220.0)
+        out.append(mesh("tip %d" % k, "sphere", (cx + (radius + 0.02) * math.cos(tip) + 0.12, radius * math.sin(tip) - 0.25, dz),
+                        (0.16, 0.16, 0.16), "#5a4010"))
+    out.append(mesh("stem", "cylinder", (0.1, 0.78, 0), (0.22, 0.4, 0.22), "#6a5020", rot=(0, 0, -20)))
+    return out
+
+
 def powerups():
     trig = lambda: {"name": "trigger", "tag": "powerup", "position": [0, 1.6, 0],
                     "components": [{"type": "SphereCollider", "isTrigger": True, "radius": 1.3}]}
@@ -508,10 +525,7 @@ def powerups():
         {"name": "apple", "children": [mesh("fruit", "sphere", (0, 0, 0), (1.8, 1.7, 1.8), "#d62828"),
                                        mesh("stalk", "cylinder", (0, 0.95, 0), (0.14, 0.5, 0.14), "#4a2e12"),
                                        leaf(1.05), glow("#ffe0a040", 3.0)]},
-        {"name": "banana", "active": False, "children": [
-            mesh("fruit", "capsule", (-0.35, 0.1, 0), (0.6, 1.6, 0.6), "#f6d32d", rot=(0, 0, 35)),
-            mesh("fruit 2", "capsule", (0.35, 0.1, 0), (0.6, 1.6, 0.6), "#f6d32d", rot=(0, 0, -35)),
-            mesh("stem", "cylinder", (0, 0.85, 0), (0.25, 0.35, 0.25), "#6a5020"), glow("#ffe0a040", 3.0)]},
+        {"name": "banana", "active": False, "children": banana_bunch() + [glow("#ffe0a040", 3.0)]},
         {"name": "pear", "active": False, "children": [mesh("fruit", "sphere", (0, -0.25, 0), (1.6, 1.4, 1.6), "#9acd32"),
                                                        mesh("top", "sphere", (0, 0.45, 0), (1.0, 1.2, 1.0), "#9acd32"),
                                                        mesh("stalk", "cylinder", (0, 1.15, 0), (0.14, 0.4, 0.14), "#4a2e12"),
@@ -914,9 +928,11 @@ def define_pieces():
     piece("Lane Squeeze", 140, [(60, ".", "tc", "."), (55, "b1", ".", "."), (68, ".", ".", "b1"),
                                 (45, ".", "line:40:8:0", "."), (100, ".", "pk", "."), (115, "pu", ".", ".")],
           start=500, end=2000)
-    # Crocodiles side by side, first left and middle, then middle and right.
-    piece("Croco Creek", 160, [(45, "croco", "croco+arc", "."), (115, ".", "croco", "croco"), (45, ".", ".", "line:40:10:0"),
-                               (80, "pk", ".", "."), (130, "pu", ".", ".")], start=500, end=2000)
+    # Crocodiles side by side, first left and middle, then middle and right; the coins lead from the
+    # right lane over to the left one before the second pair.
+    piece("Croco Creek", 160, [(45, "croco", "croco+arc", "."), (115, ".", "croco", "croco"), (45, ".", ".", "line:30:10:1"),
+                               (80, "pk", ".", "."), (88, "line:30:10:0", ".", "."), (130, "pu", ".", ".")],
+          start=500, end=2000)
     # A gate of two tall figures, then a second with its opening on the other side.
     piece("Totem Gate", 150, [(45, "monke", "waba", "."), (45, ".", ".", "line:30:10:0"), (110, ".", "waba", "monke"),
                               (75, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (135, ".", "pu", ".")],
@@ -968,7 +984,7 @@ def define_pieces():
     # A stampede: an animal in each lane, one after another.
     piece("Stampede", 275, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
                             (35, ".", "line:40:10:0", "."), (65, ".", ".", "pk"), (110, "pu", ".", "."),
-                            (205, "bd", "bd", "bd"), (250, "b1", "b1", "b1")],
+                            (205, "bd", "bd", "bd"), (250, "b1", ".", "b1")],
           start=5000, end=40000)
     # Fighters either side of the middle lane, a bar to finish.
     piece("Fighter Pair", 275, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, ".", "bud", "."),
