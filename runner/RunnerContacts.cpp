@@ -120,7 +120,8 @@ void RunnerContacts::obstacleRules(Collider* collider, GameObject* obstacle) {
                 audio->playRandomOuch();
             }
             effects_.doAnEffect(RunnerEffects::EffetcType::StumplePuff);
-            CharacterObstacle::makeKarateMove(services_.run ? services_.run->soundPlayer() : nullptr);
+            CharacterObstacle::makeKarateMove(*host_.gameObject()->scene(),
+                                              services_.run ? services_.run->soundPlayer() : nullptr);
             if (obstacle) {
                 obstacle->setActive(false);
                 host_.startTask(reactivateLater(obstacle));

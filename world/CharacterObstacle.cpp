@@ -7,7 +7,6 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/base/Random.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
@@ -144,7 +143,7 @@ void CharacterObstacle::fixedUpdate() {
     const bool sameLane = r && r->trackIndex() == laneOf(me.x);
     if (!sameLane || d >= kStrikeDistance || karateMoveTrig) return;
     if (r->isRolling() || r->isJumping()) {
-        makeKarateMove(soundPlayerOf(runControl()));
+        makeKarateMove(*gameObject()->scene(), soundPlayerOf(runControl()));
         beat();
     } else if (inKarateMove) {
         beat();
@@ -170,9 +169,9 @@ void CharacterObstacle::onCharacterHit() {
     traceEnemy("stagger");
 }
 
-void CharacterObstacle::makeKarateMove(AudioController* soundPlayer) {
+void CharacterObstacle::makeKarateMove(Scene& scene, AudioController* soundPlayer) {
     // The runner's model is replaced when another character is chosen: look its animator up each time.
-    playerAnimator = findPlayerAnimator(&Engine::get().activeScene());
+    playerAnimator = findPlayerAnimator(&scene);
     static constexpr const char* kSingles[] = {"PlayerKarateSingle1", "PlayerKarateSingle2", "PlayerKarateSingle3",
                                                "PlayerKarateSingle4"};
     const bool hurricane = Random::range(0, 3) == 2;
@@ -190,7 +189,7 @@ void CharacterObstacle::onClick(glm::vec3 pos, AudioController* soundPlayer) {
         const Collider* c = (*rayHits_)[i].collider;
         GameObject* parent = c ? c->gameObject()->parent() : nullptr;
         if (parent && parent->getComponent<CharacterObstacle>()) {
-            makeKarateMove(soundPlayer);
+            makeKarateMove(*parent->scene(), soundPlayer);
             return;
         }
     }

@@ -22,6 +22,7 @@ class AudioController;
 class Collider;
 class PanelTween;
 class RunControl;
+class Scene;
 struct RaycastHit;
 
 class CharacterObstacle : public Component {
@@ -52,9 +53,10 @@ public:
     void OnPlayerExit(Collider* collider);
     void onCharacterHit();
 
-    // The karate kick, the tap that starts one when it lands on a fighter, the end of the run and its
-    // reset: through the sound player of whoever calls (null: silence).
-    static void makeKarateMove(AudioController* soundPlayer);
+    // The karate kick (of the runner in that scene), the tap that starts one when it lands on a
+    // fighter, the end of the run and its reset: through the sound player of whoever calls (null:
+    // silence).
+    static void makeKarateMove(Scene& scene, AudioController* soundPlayer);
     static void onClick(glm::vec3 pos, AudioController* soundPlayer);
     static void handleDeath(AudioController* soundPlayer);
     static void Reset(AudioController* soundPlayer);
