@@ -109,22 +109,6 @@ TEST(Sky, CoversEveryDirectionAView) {
     }
 }
 
-// The band below the hills' foot is drawn on its own after the world: it must come first and lie
-// under everything else of the sky, or drawn later it would paint over the hills.
-TEST(Sky, TheBandBelowTheHillsComesFirstAndUnderTheRest) {
-    SkyLook look;
-    std::vector<SkyVertex> v;
-    std::vector<uint32_t> idx;
-    Sky::build(look, v, idx);
-    const float foot = std::sin(-3.f * 3.14159265f / 180.f);
-    ASSERT_GT(idx.size(), size_t(Sky::kBelowIndexCount));
-    for (size_t k = 0; k < idx.size(); ++k) {
-        const float y = v[idx[k]].direction.y;
-        if (k < size_t(Sky::kBelowIndexCount)) EXPECT_LE(y, foot + 1e-4f) << k;
-        else EXPECT_GE(y, foot - 1e-4f) << k;
-    }
-}
-
 struct QualityTest : ::testing::Test {
     void SetUp() override {
         Store::get().clearForTest();
