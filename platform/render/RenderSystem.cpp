@@ -394,9 +394,7 @@ void RenderSystem::render() {
     gl::DepthMask(GL_TRUE);
     gl::StencilMask(0xff);
     gl::ClearStencil(0);
-    // With a camera the sky covers every pixel, so the colour buffer is not cleared: on the
-    // software rasterizer a clear is a pass over the whole screen of its own.
-    gl::Clear((camera ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     noteFrameForQuality();
     if (camera) {
         FrameInterpolation::get().prepareDraw();

@@ -2,8 +2,8 @@
 // The sky around the camera, as a mesh of directions with a colour each: the gradient from the haze
 // at the horizon to the deeper blue overhead, the sun with its glow, a few clouds and two layers of
 // distant hills. It is built on the CPU (no window needed) whenever what it shows changes, and
-// drawn at the far plane behind everything else. Below the horizon it is the horizon's colour (the
-// fog's), so the fogged far track meets it without a seam; it covers the whole view.
+// drawn at the far plane behind everything else. Below the horizon it leaves the clear colour,
+// which is the horizon's: the fogged far track meets it without a seam.
 #include <cstdint>
 #include <vector>
 
