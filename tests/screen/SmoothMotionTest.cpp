@@ -18,7 +18,8 @@ using namespace canopy;
 namespace {
 struct Track {
     std::vector<float> drawn, stepped, cameraDrawn, villainsDrawn;
-    size_t drawAllocations = 0; // while working out and taking off the offsets
+    size_t drawAllocations = 0; // on the game thread, while working out and taking off the offsets
+                                // (the sound helpers may still be synthesizing meanwhile)
 };
 
 // 120 frames of the run once the countdown has let the runner go (it runs from about 4 s), before the
@@ -38,14 +39,14 @@ Track recordRun() {
     t.villainsDrawn.reserve(120);
     for (int i = 0; i < 120; ++i) {
         test::runFrames(1);
-        const size_t before = canopy::alloc::count();
+        const size_t before = canopy::alloc::countOnThisThread();
         fi.prepareDraw();
         t.drawn.push_back(fi.drawnPosition(player).z);
         t.stepped.push_back(player->transform().position().z);
         if (Camera* c = Camera::main()) t.cameraDrawn.push_back(fi.drawnPosition(c->gameObject()).z);
         if (villains) t.villainsDrawn.push_back(fi.drawnPosition(villains).z);
         fi.finishDraw();
-        t.drawAllocations += canopy::alloc::count() - before;
+        t.drawAllocations += canopy::alloc::countOnThisThread() - before;
     }
     return t;
 }
