@@ -1,9 +1,10 @@
 #include "autoplay/Planner.h"
 
 #include <algorithm>
-#include <bit>
 #include <bitset>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace canopy {
@@ -20,6 +21,13 @@ const char* botMoveName(BotMove m) {
 }
 
 namespace {
+
+// A float's bits, to tell places apart exactly (std::bit_cast is missing from the browser build's library).
+std::uint32_t bitsOf(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
 
 using Things = std::bitset<PlanWorld::kCapacity>;
 
@@ -296,7 +304,7 @@ struct RestSteps {
     // The rest of the run of a pair at rest: its clock at the first touch (the horizon: none) and what
     // it picks until then. False when there is no room to keep the place.
     bool finish(Sim& sim, float horizon, float& untouched) {
-        const std::uint32_t x = std::bit_cast<std::uint32_t>(sim.x), y = std::bit_cast<std::uint32_t>(sim.y);
+        const std::uint32_t x = bitsOf(sim.x), y = bitsOf(sim.y);
         Place* p = nullptr;
         for (int i = 0; i < count && !p; ++i)
             if (places[std::size_t(i)].x == x && places[std::size_t(i)].y == y) p = &places[std::size_t(i)];
