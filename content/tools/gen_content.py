@@ -969,7 +969,7 @@ def define_pieces():
                                (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (215, "bar", "b1", "bar")], start=5000, end=40000)
     piece("Zoo Rush", 245, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
                             (110, "line:30:10:0", ".", "."), (80, ".", "pk", "."), (165, "bd", "bd", "bd"),
-                            (215, "gruba", "gruba", "gruba")], start=5000, end=40000)
+                            (215, "gruba", "gruba", ".")], start=5000, end=40000)
     # Columns of the ruins: tall figures in a weave, the coins between them.
     piece("Ruin Columns", 275, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
                                 (55, ".", "line:30:10:0", "."), (100, "c", ".", "c"), (120, ".", "pu", "."),
@@ -1000,7 +1000,7 @@ def define_pieces():
     # Beetles scattered over the road: short jumps or short swerves.
     piece("Gruba Field", 270, [(40, "gruba", ".", "gruba"), (80, ".", "gruba", "."), (120, "gruba", ".", "gruba"),
                                (50, ".", "line:20:10:0", "."), (90, "line:20:10:0", ".", "."), (130, ".", "pk", "."),
-                               (100, ".", "pu", "."), (195, "croco", "croco", "croco"), (240, "bd", "bd", "bd")], start=5000, end=40000)
+                               (100, ".", "pu", "."), (195, ".", "croco", "croco"), (240, "bd", "bd", "bd")], start=5000, end=40000)
     # Far out, when no ranged piece is left: the fallbacks of the far distances.
     piece("Far Gauntlet", 160, [(45, "bar", ".", "monke"), (45, ".", "line:40:10:0", "."), (100, "b5", "tr3", "."),
                                 (145, ".", "bud", "b1"), (75, ".", ".", "pk")], maximum=True)

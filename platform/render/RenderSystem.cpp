@@ -394,9 +394,7 @@ void RenderSystem::render() {
     gl::DepthMask(GL_TRUE);
     gl::StencilMask(0xff);
     gl::ClearStencil(0);
-    // With a camera the sky covers every pixel, so the colour buffer is not cleared: on the
-    // software rasterizer a clear is a pass over the whole screen of its own.
-    gl::Clear((camera ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     noteFrameForQuality();
     if (camera) {
         FrameInterpolation::get().prepareDraw();
@@ -608,9 +606,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::Uniform3f(mu_.fogColour, camera.clearColor.r, camera.clearColor.g, camera.clearColor.b);
     gl::Uniform2f(mu_.fog, fog.x, fog.y);
 
-    // The sky first (all but its band below the hills' foot), in place of a clear, without the depth
-    // test: the software rasterizer then fills whole tiles of it at its fastest, and the solid world
-    // is drawn over it.
+    // The sky first, over the clear colour, without the depth test: the software rasterizer then
+    // fills whole tiles of it at its fastest, and the solid world is drawn over it.
     drawSky(camera, projection);
     gl::BindVertexArray(meshVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -635,7 +632,6 @@ void RenderSystem::drawWorld(const Camera& camera) {
     for (int b = 0; b < kDrawMeshes; ++b)
         if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank()[b], size_t(bucketStart_[b]), n);
 
-    drawSkyBelow();
     if (!shadowStaged_.empty()) {
         // Multiplied into the ground once per pixel (the stencil), after the solid world so that
         // what stands in front of a shadow hides it, before anything see-through.
@@ -698,8 +694,7 @@ void RenderSystem::drawSky(const Camera& camera, const glm::mat4& projection) {
                skyIndices_.data());
         skyIndexCount_ = int(skyIndices_.size());
     }
-    // Infinitely far: drawn first, it writes no depth and everything else covers it. The band below
-    // the hills' foot waits for drawSkyBelow().
+    // Infinitely far: drawn first, it writes no depth and everything else covers it.
     const glm::mat4 rotation = glm::mat4(glm::mat3(camera.viewMatrix()));
     const glm::mat4 vp = projection * rotation;
     gl::UseProgram(skyProgram_);
@@ -708,29 +703,11 @@ void RenderSystem::drawSky(const Camera& camera, const glm::mat4& projection) {
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_FALSE);
-    gl::DrawElements(GL_TRIANGLES, skyIndexCount_ - Sky::kBelowIndexCount, GL_UNSIGNED_INT,
-                     offset(size_t(Sky::kBelowIndexCount) * sizeof(uint32_t)));
+    gl::DrawElements(GL_TRIANGLES, skyIndexCount_, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawCalls;
     gl::DepthMask(GL_TRUE);
     gl::Enable(GL_DEPTH_TEST);
     gl::Enable(GL_CULL_FACE);
-}
-
-// Below the horizon the solid world covers nearly everything: the sky's lowest band goes after it,
-// at the far plane with the depth test, so the pixels the world covers are rejected by their depth
-// instead of being painted twice. It lies under nothing else of the sky, so the order is the same.
-void RenderSystem::drawSkyBelow() {
-    gl::BindVertexArray(skyVao_);
-    gl::UseProgram(skyProgram_);
-    gl::Disable(GL_CULL_FACE);
-    gl::DepthMask(GL_FALSE);
-    gl::DrawElements(GL_TRIANGLES, Sky::kBelowIndexCount, GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    gl::DepthMask(GL_TRUE);
-    gl::Enable(GL_CULL_FACE);
-    gl::BindVertexArray(meshVao_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    gl::UseProgram(meshProgram_);
 }
 
 void RenderSystem::drawUi() {

@@ -85,7 +85,6 @@ private:
     void destroyGl();
     void drawWorld(const Camera& camera);
     void drawSky(const Camera& camera, const glm::mat4& projection);
-    void drawSkyBelow();
     void noteFrameForQuality();
     void drawUi();
     void updateDrawableSize();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kSkyPi = std::numbers::pi_v<float>;
 constexpr float kDeg = kSkyPi / 180.f;
-constexpr int kSegments = Sky::kDomeSegments;
+constexpr int kSegments = 24;
 constexpr int kHillSegments = 96;
 
 glm::vec3 fromAngles(float azimuth, float elevation) {
@@ -146,11 +146,8 @@ glm::vec3 Sky::sunDisc(const glm::vec3& lightDirection) {
 void Sky::build(const SkyLook& look, std::vector<SkyVertex>& v, std::vector<uint32_t>& idx) {
     v.clear();
     idx.clear();
-    // The dome, from straight down to straight up: below the horizon it is the horizon's colour,
-    // which is the fog's, so the fogged far track meets it without a seam. It covers every pixel
-    // the world leaves open, so the colour buffer needs no clear. Its first band, up to the hills'
-    // foot, comes first in the indices (kBelowIndexCount).
-    constexpr std::array<float, 12> rings{-89.f, -3.f, 0.f, 3.f, 7.f, 12.f, 18.f, 26.f, 36.f, 50.f, 68.f, 89.f};
+    // The dome, from the horizon up; what lies below the horizon is the clear colour.
+    constexpr std::array<float, 10> rings{0.f, 3.f, 7.f, 12.f, 18.f, 26.f, 36.f, 50.f, 68.f, 89.f};
     for (float e : rings)
         for (int i = 0; i <= kSegments; ++i) {
             const glm::vec3 d = fromAngles(2.f * kSkyPi * float(i) / float(kSegments), e * kDeg);

@@ -2,8 +2,8 @@
 // The sky around the camera, as a mesh of directions with a colour each: the gradient from the haze
 // at the horizon to the deeper blue overhead, the sun with its glow, a few clouds and two layers of
 // distant hills. It is built on the CPU (no window needed) whenever what it shows changes, and
-// drawn at the far plane behind everything else. Below the horizon it is the horizon's colour (the
-// fog's), so the fogged far track meets it without a seam; it covers the whole view.
+// drawn at the far plane behind everything else. Below the horizon it leaves the clear colour,
+// which is the horizon's: the fogged far track meets it without a seam.
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +37,6 @@ public:
     static glm::vec3 sunDisc(const glm::vec3& lightDirection);
     // Triangles, listed back to front: later ones paint over earlier ones at the same depth.
     static void build(const SkyLook& look, std::vector<SkyVertex>& vertices, std::vector<uint32_t>& indices);
-    static constexpr int kDomeSegments = 24;
-    // The first indices of the mesh: the dome below the hills' foot (3 degrees under the horizon),
-    // straight down to there, in the horizon's colour. Nothing else of the sky lies there, so it can
-    // be drawn on its own, after the solid world, where only what the world leaves open takes it.
-    static constexpr int kBelowIndexCount = kDomeSegments * 6;
 };
 
 } // namespace canopy

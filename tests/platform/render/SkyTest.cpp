@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include <glm/geometric.hpp>
 
 #include "platform/render/GraphicsQuality.h"
@@ -62,67 +60,16 @@ TEST(Sky, BuildsTheDomeWithOrWithoutDetails) {
     }
     for (uint32_t k : i) ASSERT_LT(k, v.size());
     EXPECT_GT(v.size(), plainV.size() + 200);
-    // Below the hills' foot the dome is the horizon's colour, the fog's.
+    // Nothing below the hills' foot: below the horizon the clear colour shows.
     for (const SkyVertex& s : v) {
         EXPECT_NEAR(glm::length(s.direction), 1.f, 1e-4f);
-        if (s.direction.y < -0.06f)
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(s.colour[c], look.horizon[c], 1e-5f);
+        EXPECT_GT(s.direction.y, -0.06f);
     }
     std::vector<SkyVertex> again;
     std::vector<uint32_t> againI;
     look.details = true;
     Sky::build(look, again, againI);
     EXPECT_EQ(againI, i);
-}
-
-// Whether the ray from the camera along `d` meets one of the triangles.
-bool covered(const std::vector<SkyVertex>& v, const std::vector<uint32_t>& idx, const glm::vec3& d) {
-    for (size_t t = 0; t + 2 < idx.size(); t += 3) {
-        const glm::vec3 a = v[idx[t]].direction, e1 = v[idx[t + 1]].direction - a, e2 = v[idx[t + 2]].direction - a;
-        const glm::vec3 p = glm::cross(d, e2);
-        const float det = glm::dot(e1, p);
-        if (std::abs(det) < 1e-9f) continue;
-        const glm::vec3 s = -a;
-        const float u = glm::dot(s, p) / det;
-        const glm::vec3 q = glm::cross(s, e1);
-        const float w = glm::dot(d, q) / det;
-        if (u >= -1e-5f && w >= -1e-5f && u + w <= 1.f + 1e-5f && glm::dot(e2, q) / det > 0.f) return true;
-    }
-    return false;
-}
-
-// The colour buffer is not cleared under the sky, so the dome must cover every way the camera can
-// look, below the horizon too, with or without its details.
-TEST(Sky, CoversEveryDirectionAView) {
-    for (const bool details : {true, false}) {
-        SkyLook look;
-        look.details = details;
-        std::vector<SkyVertex> v;
-        std::vector<uint32_t> idx;
-        Sky::build(look, v, idx);
-        for (float y = -0.98f; y <= 0.98f; y += 0.07f)
-            for (int k = 0; k < 36; ++k) {
-                const float a = 0.1745f * float(k) + 0.05f, r = std::sqrt(1.f - y * y);
-                const glm::vec3 d(r * std::sin(a), y, r * std::cos(a));
-                ASSERT_TRUE(covered(v, idx, d)) << "details " << details << ", direction " << d.x << " " << d.y << " " << d.z;
-            }
-    }
-}
-
-// The band below the hills' foot is drawn on its own after the world: it must come first and lie
-// under everything else of the sky, or drawn later it would paint over the hills.
-TEST(Sky, TheBandBelowTheHillsComesFirstAndUnderTheRest) {
-    SkyLook look;
-    std::vector<SkyVertex> v;
-    std::vector<uint32_t> idx;
-    Sky::build(look, v, idx);
-    const float foot = std::sin(-3.f * 3.14159265f / 180.f);
-    ASSERT_GT(idx.size(), size_t(Sky::kBelowIndexCount));
-    for (size_t k = 0; k < idx.size(); ++k) {
-        const float y = v[idx[k]].direction.y;
-        if (k < size_t(Sky::kBelowIndexCount)) EXPECT_LE(y, foot + 1e-4f) << k;
-        else EXPECT_GE(y, foot - 1e-4f) << k;
-    }
 }
 
 struct QualityTest : ::testing::Test {
