@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
@@ -274,7 +275,14 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         if (visible_) {
             const FramePacer::Nanos swapStart = FramePacer::now();
             render.present();
-            if (realTime) pacer.noteSwap(FramePacer::now() - swapStart);
+            const FramePacer::Nanos swapEnd = FramePacer::now();
+            if (realTime) {
+                pacer.noteSwap(swapEnd - swapStart);
+                // Without a stored quality the first frames' work chooses one: up to the swap's end,
+                // as a benchmark frame is timed, or to its start where the swap waits for the display.
+                if (GraphicsQuality::measuring())
+                    GraphicsQuality::noteFrame(double((pacer.displayPaces() ? swapStart : swapEnd) - frameStart) * 1e-9);
+            }
             if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == GameStateName::openingScene) {
                 menuShown = true;
                 const FramePacer::Nanos sinceLaunch = FramePacer::now() - kLaunch;
@@ -309,8 +317,9 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 exitCode = std::max(exitCode, 1); // a benchmark without figures has failed
             } else {
                 const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
-                std::printf("frames=%zu size=%dx%d mean=%.2f ms\n", frameTimes.size(), Input::screenWidth(),
-                            Input::screenHeight(), s.mean);
+                std::printf("frames=%zu size=%dx%d quality=%d scale=%.2f mean=%.2f ms\n", frameTimes.size(),
+                            Input::screenWidth(), Input::screenHeight(), GraphicsQuality::level(),
+                            double(RenderSystem::get().worldScale()), s.mean);
                 std::printf("p50=%.2f p95=%.2f p99=%.2f fps=%.1f\n", s.p50, s.p95, s.p99, s.fps);
             }
             std::fflush(stdout);

@@ -78,6 +78,14 @@ public:
     void setRunnerShadow(const void* root, const glm::vec3& feet, float ground, float scale, float strength);
     const FrameStats& lastFrame() const { return stats_; }
 
+    // The size the 3D world is drawn at for a drawable of `width` x `height` at `scale` (0..1]:
+    // each side rounded to the nearest pixel, at least one. At scale 1 it is the drawable itself.
+    static void scaledSize(int width, int height, float scale, int& scaledWidth, int& scaledHeight);
+    // What the last frame's world was drawn at: its scale (1: straight into the window) and size.
+    float worldScale() const { return worldScale_; }
+    int worldWidth() const { return worldWidth_; }
+    int worldHeight() const { return worldHeight_; }
+
 private:
     RenderSystem() = default;
     bool createContext(int width, int height, const char* title, bool visible, bool es);
@@ -85,9 +93,15 @@ private:
     void destroyGl();
     void drawWorld(const Camera& camera);
     void drawSky(const Camera& camera, const glm::mat4& projection);
-    void noteFrameForQuality();
     void drawUi();
     void updateDrawableSize();
+    // Binds the offscreen target the world is drawn into at `scale` of the drawable, made or resized
+    // as needed: false (the world then goes straight into the window) at scale 1 or when the driver
+    // refuses the target (logged once).
+    bool bindWorldTarget(float scale);
+    void releaseWorldTarget();
+    // Stretches the offscreen world over the window.
+    void upscaleWorld();
 
     struct Instance {
         glm::mat4 model;
@@ -144,6 +158,14 @@ private:
     } su_;
     int skyViewProjection_ = -1;
 
+    // The world drawn below the window's resolution (graphics quality), then stretched over it.
+    unsigned worldFbo_ = 0, worldColour_ = 0, worldDepth_ = 0, upscaleProgram_ = 0, upscaleVao_ = 0;
+    int upscaleImage_ = -1;
+    int targetWidth_ = 0, targetHeight_ = 0; // the target's size as made (0: none)
+    bool targetRefused_ = false;
+    float worldScale_ = 1.f;
+    int worldWidth_ = 0, worldHeight_ = 0;
+
     struct RunnerShadow {
         const void* root = nullptr;
         glm::vec3 feet{0.f};
@@ -153,7 +175,6 @@ private:
     std::vector<uint32_t> shadowOrder_;
     int shadowStart_[kDrawMeshes + 1] = {};
     bool visible_ = false, vsyncWanted_ = false;
-    uint64_t lastFrameNanos_ = 0;
     int uiProjection_ = -1, uiAtlas_ = -1, uiFlatProjection_ = -1;
     // The interface's triangles in runs that sample the atlas or not (drawn in order, each run with
     // its program): the first triangle of each run, and whether it samples.
