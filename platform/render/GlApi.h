@@ -9,6 +9,7 @@ namespace canopy::gl {
 #define CANOPY_GL_FUNCTIONS(X)                                                                               \
     X(void, Clear, (GLbitfield))                                                                             \
     X(void, Finish, ())                                                                                      \
+    X(void, Flush, ())                                                                                       \
     X(void, ClearColor, (GLfloat, GLfloat, GLfloat, GLfloat))                                                \
     X(void, Viewport, (GLint, GLint, GLsizei, GLsizei))                                                      \
     X(void, Enable, (GLenum))                                                                                \

@@ -879,6 +879,10 @@ void RenderSystem::finish() {
     if (active()) gl::Finish();
 }
 
+void RenderSystem::flush() {
+    if (active()) gl::Flush();
+}
+
 bool RenderSystem::setVsync(bool on) {
     vsyncWanted_ = on;
     return active() && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;

@@ -50,6 +50,9 @@ public:
     // Waits until every frame sent so far is drawn. An offscreen context has no swap to wait on, so
     // without this the software rasterizer queues frame after frame (and their memory).
     void finish();
+    // Sends what render() queued to the driver without waiting, so that drawing starts while the
+    // caller does other work before present().
+    void flush();
     // Vsync: true when the driver took the request (whether it honours it shows in the swap times).
     bool setVsync(bool on);
     // The window's new size in window coordinates; also the screen size the interface lays out in.
