@@ -268,6 +268,11 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 return false;
             }
             logLine("Screenshot saved to ", o.screenshotFile);
+            const RenderSystem::FrameStats& f = render.lastFrame();
+            logLine("Frame drawn: ", f.instances, " meshes, ", f.triangles, " triangles and ", f.vertices, " vertices in ",
+                    f.worldDrawCalls, " draw calls; shadows of ", f.shadows, ": ", f.shadowTriangles, " triangles, ",
+                    f.shadowVertices, " vertices, ", f.shadowDrawCalls, " draw calls; interface ", f.uiTriangles,
+                    " triangles; ", f.drawCalls, " draw calls in all");
             // Headless, the picture is all that was asked for unless a length was given too.
             if (!visible_ && !bench && !o.seconds && !o.frames) return false;
         }

@@ -272,7 +272,7 @@ bool RenderSystem::setUp() {
                             : k < kFarDetail   ? MeshLibrary::lowDetail(MeshKind(k - kLowDetail), 1)
                                                : MeshLibrary::lowDetail(MeshKind(k - kFarDetail), 2);
         const auto base = uint32_t(vertices.size());
-        meshes_[k] = {int(indices.size()), int(m.indices.size())};
+        meshes_[k] = {int(indices.size()), int(m.indices.size()), int(m.vertices.size())};
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
         for (uint32_t i : m.indices) indices.push_back(base + i);
     }
@@ -437,6 +437,22 @@ bool under(const GameObject* o, const void* root) {
         if (o == root) return true;
     return false;
 }
+
+// The view's four sides (left, right, bottom, top) as planes facing in, of unit normal.
+using Frustum = std::array<glm::vec4, 4>;
+
+Frustum sidesOf(const glm::mat4& viewProjection) {
+    const glm::mat4 t = glm::transpose(viewProjection);
+    Frustum f{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1]};
+    for (glm::vec4& p : f) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+    return f;
+}
+
+bool outside(const Frustum& f, const glm::vec3& centre, float radius) {
+    for (const glm::vec4& p : f)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+    return false;
+}
 } // namespace
 
 void RenderSystem::drawWorld(const Camera& camera) {
@@ -451,20 +467,19 @@ void RenderSystem::drawWorld(const Camera& camera) {
     int counts[kBuckets] = {};
     int shadowCounts[kDrawMeshes] = {};
     // Culling: what lies wholly behind the camera, beyond the far plane or the end of the fog (where
-    // it would be drawn in the clear colour anyway), or wholly beside the view is not sent at all. The
-    // bounding sphere of a unit mesh under the model matrix is generous (capsules are 2 tall), which
-    // is all this needs; the sideways turn of the bend widens the view's sides with the distance.
+    // it would be drawn in the clear colour anyway), or wholly beside, above or below the view where
+    // the bend draws it is not sent at all. The bounding sphere of a unit mesh under the model matrix
+    // is generous (capsules are 2 tall), which is all this needs.
     // The follow camera is drawn where the runner is drawn, between physics steps.
     const glm::vec3 eyeOffset = FrameInterpolation::offsetOf(camera.gameObject()) + camera.viewOffset;
     const glm::vec3 eyePos = camera.transform().position() + eyeOffset;
     const glm::vec3 forward = camera.transform().forward();
-    const glm::vec3 right = camera.transform().right();
     const float reach = camera.fog ? std::min(camera.farClip, camera.fogEnd) : camera.farClip;
     const float aspect = float(drawableWidth_) / float(std::max(drawableHeight_, 1));
-    const float halfWidth = std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f) * aspect;
-    const float sideSlack = std::sqrt(1.f + halfWidth * halfWidth);
     const WorldBend bend = WorldBend::current();
-    const float turn = std::abs(bend.xSize) * WorldBend::kScale;
+    const glm::mat4 view = camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset);
+    const glm::mat4 projection = camera.projectionMatrix(aspect);
+    const Frustum frustum = sidesOf(projection * view);
     const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
     const float pixelsPerUnit =
         0.5f * float(drawableHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
@@ -528,9 +543,11 @@ void RenderSystem::drawWorld(const Camera& camera) {
             }
         }
 
-        const float side = std::abs(glm::dot(toCentre, right));
-        const float far = std::max(depth + radius, 0.f);
-        if (side - radius * sideSlack > far * halfWidth + turn * far * far) continue;
+        // Beside, above or below the view once bent: tested with a sphere that holds the bent mesh.
+        if (viewCulling_) {
+            const WorldBend::Sphere b = bend.bound(glm::vec3(model[3]), radius, eyePos);
+            if (outside(frustum, b.centre, b.radius)) continue;
+        }
         // Far into the fog, what would cover a pixel or two is not worth its triangles.
         if (depth > fogFrom && radius * pixelsPerUnit < kTinyPixels * depth) continue;
         const bool blended = c.a < 1.f;
@@ -589,8 +606,6 @@ void RenderSystem::drawWorld(const Camera& camera) {
         ambient = rgb(l->ambientColour);
         groundAmbient = rgb(l->groundColour);
     }
-    const glm::mat4 view = camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset);
-    const glm::mat4 projection = camera.projectionMatrix(aspect);
     const float fogEnd = std::min(camera.fogEnd, camera.farClip);
     const glm::vec2 fog = camera.fog ? glm::vec2(camera.fogStart, fogEnd) : glm::vec2(0.f);
     gl::UseProgram(meshProgram_);
@@ -617,7 +632,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::Enable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
-    auto drawRange = [&](int mesh, size_t first, int n) {
+    auto drawRange = [&](int mesh, size_t first, int n, bool shadow) {
         const size_t base = first * sizeof(Instance);
         for (GLuint col = 0; col < 4; ++col)
             gl::VertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -628,9 +643,12 @@ void RenderSystem::drawWorld(const Camera& camera) {
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT,
                                   offset(size_t(m.firstIndex) * sizeof(uint32_t)), n);
         ++stats_.drawCalls;
+        (shadow ? stats_.shadowTriangles : stats_.triangles) += m.indexCount / 3 * n;
+        (shadow ? stats_.shadowVertices : stats_.vertices) += m.vertexCount * n;
+        ++(shadow ? stats_.shadowDrawCalls : stats_.worldDrawCalls);
     };
     for (int b = 0; b < kDrawMeshes; ++b)
-        if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank()[b], size_t(bucketStart_[b]), n);
+        if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank()[b], size_t(bucketStart_[b]), n, false);
 
     if (!shadowStaged_.empty()) {
         // Multiplied into the ground once per pixel (the stencil), after the solid world so that
@@ -653,7 +671,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         gl::StencilFunc(GL_EQUAL, 0, 0xff);
         gl::StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         for (int m = 0; m < kDrawMeshes; ++m)
-            if (const int n = shadowStart_[m + 1] - shadowStart_[m]; n > 0) drawRange(m, size_t(shadowStart_[m]), n);
+            if (const int n = shadowStart_[m + 1] - shadowStart_[m]; n > 0) drawRange(m, size_t(shadowStart_[m]), n, true);
         gl::Disable(GL_STENCIL_TEST);
         gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl::Disable(GL_BLEND);
@@ -666,7 +684,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::DepthMask(GL_FALSE);
     for (int b = kDrawMeshes; b < kBuckets; ++b)
         if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0)
-            drawRange(meshAtRank()[b % kDrawMeshes], size_t(bucketStart_[b]), n);
+            drawRange(meshAtRank()[b % kDrawMeshes], size_t(bucketStart_[b]), n, false);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);

@@ -66,6 +66,10 @@ public:
         int drawCalls = 0;  // world and interface
         int uiTriangles = 0;
         int shadows = 0;    // meshes that cast a shadow
+        // What the world sends: triangles and vertices (each instance's vertices are shaded again)
+        // of the solid and see-through meshes and of the shadows, and the draw calls of each.
+        int triangles = 0, vertices = 0, worldDrawCalls = 0;
+        int shadowTriangles = 0, shadowVertices = 0, shadowDrawCalls = 0;
     };
 
     // Whether shapes cast shadows this frame (a context, and a graphics quality that has them);
@@ -77,6 +81,9 @@ public:
     // ground shadow; none (null root) leaves every caster on the track bed.
     void setRunnerShadow(const void* root, const glm::vec3& feet, float ground, float scale, float strength);
     const FrameStats& lastFrame() const { return stats_; }
+    // Whether meshes wholly beside, above or below the view are left out (on unless a test turns it
+    // off to see that leaving them out changes no pixel).
+    void setViewCulling(bool on) { viewCulling_ = on; }
 
 private:
     RenderSystem() = default;
@@ -130,7 +137,7 @@ private:
     unsigned uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0, atlasTexture_ = 0;
     size_t instanceCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     struct MeshRange {
-        int firstIndex = 0, indexCount = 0;
+        int firstIndex = 0, indexCount = 0, vertexCount = 0;
     };
     MeshRange meshes_[kDrawMeshes];
 
@@ -168,6 +175,7 @@ private:
     UiDrawList ui_;
     FrameStats stats_;
     bool reportedGlError_ = false;
+    bool viewCulling_ = true;
 };
 
 } // namespace canopy
