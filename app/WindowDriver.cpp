@@ -268,11 +268,6 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 return false;
             }
             logLine("Screenshot saved to ", o.screenshotFile);
-            const RenderSystem::FrameStats& f = render.lastFrame();
-            logLine("Frame drawn: ", f.instances, " meshes, ", f.triangles, " triangles and ", f.vertices, " vertices in ",
-                    f.worldDrawCalls, " draw calls; shadows of ", f.shadows, ": ", f.shadowTriangles, " triangles, ",
-                    f.shadowVertices, " vertices, ", f.shadowDrawCalls, " draw calls; interface ", f.uiTriangles,
-                    " triangles; ", f.drawCalls, " draw calls in all");
             // Headless, the picture is all that was asked for unless a length was given too.
             if (!visible_ && !bench && !o.seconds && !o.frames) return false;
         }
@@ -316,6 +311,12 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
                 std::printf("frames=%zu size=%dx%d mean=%.2f ms\n", frameTimes.size(), Input::screenWidth(),
                             Input::screenHeight(), s.mean);
+                // What the last frame sent: with 1/60 s a frame, --bench-frames 1200 ends at 20 s of play.
+                const RenderSystem::FrameStats& f = render.lastFrame();
+                std::printf("last frame: %d meshes, %d triangles, %d vertices, %d draw calls; shadows of %d: %d triangles, "
+                            "%d vertices, %d draw calls; interface %d triangles; %d draw calls in all\n",
+                            f.instances, f.triangles, f.vertices, f.worldDrawCalls, f.shadows, f.shadowTriangles,
+                            f.shadowVertices, f.shadowDrawCalls, f.uiTriangles, f.drawCalls);
                 std::printf("p50=%.2f p95=%.2f p99=%.2f fps=%.1f\n", s.p50, s.p95, s.p99, s.fps);
             }
             std::fflush(stdout);

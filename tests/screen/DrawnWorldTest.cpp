@@ -62,6 +62,7 @@ protected:
     }
     void TearDown() override {
         RenderSystem::get().setViewCulling(true);
+        RenderSystem::get().setDetailTolerance(RenderSystem::kDetailTolerancePixels);
         Engine::get().reset();
         RenderSystem::get().shutdown();
     }
@@ -86,6 +87,31 @@ TEST_P(DrawnWorld, LeavingOutWhatLiesOutsideTheViewChangesNoPixel) {
         EXPECT_GT(culled.stats.instances, 150) << "the populated track should be in view at " << at << " s";
     }
     EXPECT_GT(leftOut, 10) << "something outside the view should have been left out";
+}
+
+// Round meshes small on screen are drawn with fewer segments: their outlines move by a pixel or so,
+// and nothing else changes. Compared with every round mesh drawn in full: few pixels change, and
+// those by little more than the edge's antialiasing-free step would (an outline moved by a pixel),
+// while the frame sends clearly fewer triangles.
+TEST_P(DrawnWorld, LighterRoundFormsMoveOnlyOutlines) {
+    RenderSystem& rs = RenderSystem::get();
+    for (int at : {5, 9, 14}) {
+        play(at * 60 - frame_);
+        rs.setDetailTolerance(0.f);
+        const Frame full = draw();
+        rs.setDetailTolerance(RenderSystem::kDetailTolerancePixels);
+        const Frame light = draw();
+        int changed = 0;
+        for (size_t i = 0; i < full.rgba.size(); i += 4) {
+            const int d = std::abs(full.rgba[i] - light.rgba[i]) + std::abs(full.rgba[i + 1] - light.rgba[i + 1]) +
+                          std::abs(full.rgba[i + 2] - light.rgba[i + 2]);
+            if (d > 24) ++changed;
+        }
+        const int pixels = full.width * full.height;
+        EXPECT_LT(changed, pixels / 100) << "at " << at << " s";
+        EXPECT_LT(light.stats.triangles, full.stats.triangles * 9 / 10) << "at " << at << " s";
+        EXPECT_EQ(light.stats.instances, full.stats.instances);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DrawnWorld, ::testing::Values(std::pair{540, 960}, std::pair{1280, 720}));
