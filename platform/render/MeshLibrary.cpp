@@ -247,16 +247,17 @@ MeshData MeshLibrary::build(MeshKind kind, int level) {
     return m;
 }
 
-MeshData MeshLibrary::buildLongBox() {
+MeshData MeshLibrary::buildLongBox(int strips) {
     MeshData m;
-    addBox(m, kLongBoxStrips);
+    addBox(m, std::max(strips, 1));
     bakeOcclusion(m, -0.5f, 0.5f);
     return m;
 }
 
-const MeshData& MeshLibrary::longBox() {
-    static const MeshData m = buildLongBox();
-    return m;
+const MeshData& MeshLibrary::longBox(int strips) {
+    static const std::array<MeshData, 3> all{buildLongBox(kLongBoxStrips), buildLongBox(kLongBoxStrips / 2),
+                                             buildLongBox(kLongBoxStrips / 4)};
+    return strips >= kLongBoxStrips ? all[0] : strips >= kLongBoxStrips / 2 ? all[1] : all[2];
 }
 
 bool MeshLibrary::hasLowDetail(MeshKind kind) {

@@ -150,7 +150,7 @@ const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank(bool bl
             for (int k = 0; k < kMeshKindCount; ++k)
                 if (k != int(MeshKind::Plane)) kind(k);
             kind(int(MeshKind::Plane));
-            r[size_t(b)][size_t(kLongBox)] = next++;
+            for (int f = 0; f < kLongBoxForms; ++f) r[size_t(b)][size_t(kLongBox + f)] = next++;
         }
         return r;
     }();
@@ -290,7 +290,7 @@ bool RenderSystem::setUp() {
     for (int k = 0; k < kMeshKindCount; ++k)
         for (int level = 0; level < MeshLibrary::kDetailLevels; ++level)
             table[size_t(detailMesh(MeshKind(k), level))] = &MeshLibrary::lowDetail(MeshKind(k), level);
-    table[size_t(kLongBox)] = &MeshLibrary::longBox();
+    for (int f = 0; f < kLongBoxForms; ++f) table[size_t(kLongBox + f)] = &MeshLibrary::longBox(MeshLibrary::kLongBoxStrips >> f);
     for (int k = 0; k < kDrawMeshes; ++k) {
         const MeshData& m = *table[size_t(k)];
         const auto base = uint32_t(vertices.size());
@@ -511,6 +511,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     // are as tall as the capsule is long). See-through ones go by distance only, so that those of a
     // kind fall into few buckets, each sorted far to near within itself.
     const float nearest = std::max(camera.nearClip, 1e-3f);
+    const float fogSpan = camera.fog && reach > fogFrom ? 1.f / (reach - fogFrom) : 0.f;
     auto roundDetail = [&](MeshKind kind, const glm::mat4& model, float depth, float radius, bool blended) -> uint32_t {
         if (blended) return uint32_t(detailMesh(kind, depth - radius > kBlendedDetailDepth ? kSmallDetail : 0));
         const float x = glm::dot(glm::vec3(model[0]), glm::vec3(model[0]));
@@ -520,7 +521,23 @@ void RenderSystem::drawWorld(const Camera& camera) {
                              : kind == MeshKind::Cylinder || kind == MeshKind::Cone ? std::max(x, z)
                                                                                     : std::max({x, y, z});
         const float pixels = 0.5f * std::sqrt(across) * pixelsPerUnit / std::max(depth, nearest);
-        return uint32_t(detailMesh(kind, MeshLibrary::detailFor(kind, pixels, detailTolerance_)));
+        // In the fog an outline moved by a pixel changes that pixel by what the fog leaves of the
+        // shape's contrast: up to twice the tolerance there (from its nearest point, the least fogged).
+        const float fogged = std::clamp((depth - radius - fogFrom) * fogSpan, 0.f, 0.5f);
+        return uint32_t(detailMesh(kind, MeshLibrary::detailFor(kind, pixels, detailTolerance_ / (1.f - fogged))));
+    };
+    // A long box is cut into strips so that it curves with the bend; fewer strips do where the
+    // chord of a strip strays from the curve by no more than the tolerance on screen, measured at the
+    // box's nearest point. The bend moves a point by k * size * d^2, so a chord of length l is off
+    // the curve by at most k * size * l^2 / 4 in the middle.
+    const float bendCurve = WorldBend::kScale * std::max(std::abs(bend.xSize), std::abs(bend.ySize));
+    auto longBoxForm = [&](float depth, float radius, float length) -> uint32_t {
+        const float pixels = pixelsPerUnit / std::max(depth - radius, nearest);
+        for (int f = kLongBoxForms - 1; f > 0; --f) {
+            const float strip = length / float(MeshLibrary::kLongBoxStrips >> f);
+            if (bendCurve * strip * strip * 0.25f * pixels <= detailTolerance_) return uint32_t(kLongBox + f);
+        }
+        return uint32_t(kLongBox);
     };
     const int quality = GraphicsQuality::level();
     const bool shadows = drawsShadows();
@@ -544,7 +561,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         uint32_t mesh = uint32_t(*kind);
         const bool longBox = *kind == MeshKind::Box &&
                              std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength;
-        if (longBox) mesh = kLongBox;
+        if (longBox) mesh = longBoxForm(depth, radius, std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z));
 
         // Shapes on or over the track cast a shadow onto it, whether or not they are in view.
         const bool solid = c.a >= 1.f && !r->emissive && *kind != MeshKind::Plane && *kind != MeshKind::Quad &&
@@ -556,7 +573,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
             const float ground = runner ? runnerShadow_.ground : 0.f;
             const float top = model[3].y + halfHeight - ground;
             if (top > 0.15f && model[3].y - halfHeight - ground < kShadowTopBelow && (quality >= 2 || runner || depth < shadowReach)) {
-                const uint32_t shadowMesh = longBox ? kLongBox : uint32_t(detailMesh(*kind, kSmallDetail));
+                const uint32_t shadowMesh = longBox ? mesh : uint32_t(detailMesh(*kind, kSmallDetail));
                 Instance s{model, {0.f, ground, 0.f, 1.f}, {ground, 1.f, 0.f, 0.f}};
                 if (runner) {
                     const glm::vec3 feet = runnerShadow_.feet + runnerOffset;

@@ -107,10 +107,11 @@ private:
         glm::vec4 colour;
         glm::vec4 params;
     };
-    // The named meshes, then the box cut into strips for long boxes, then the lighter forms of the
-    // round ones (levels 1 to 3 of each).
+    // The named meshes, then the box cut into strips for long boxes (16, 8 and 4 strips), then the
+    // lighter forms of the round ones (levels 1 to 3 of each).
     static constexpr int kLongBox = kMeshKindCount;
-    static constexpr int kLighter = kMeshKindCount + 1;
+    static constexpr int kLongBoxForms = 3;
+    static constexpr int kLighter = kLongBox + kLongBoxForms;
     static constexpr int kRoundKinds = 5;
     static constexpr int kDrawMeshes = kLighter + kRoundKinds * (MeshLibrary::kDetailLevels - 1);
     static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh

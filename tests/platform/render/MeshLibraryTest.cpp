@@ -20,6 +20,10 @@ template <MeshKind K, int Level>
 const MeshData& lighter() {
     return MeshLibrary::lowDetail(K, Level);
 }
+template <int Strips>
+const MeshData& longBox() {
+    return MeshLibrary::longBox(Strips);
+}
 
 struct MeshCase {
     const char* name;
@@ -30,7 +34,7 @@ struct MeshCase {
 };
 
 // 16 segments around, 20 for the coin; 8 bands on the sphere, 4 per capsule hemisphere; the
-// the plane is a 16 x 16 grid; the long box has its four sides along z cut into 16 strips.
+// the plane is a 16 x 16 grid; the long box has its four sides along z cut into 16 strips (or 8 or 4).
 const MeshCase kCases[] = {
     {"box", &named<MeshKind::Box>, 24, 36, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"cylinder", &named<MeshKind::Cylinder>, 68, 192, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
@@ -39,7 +43,9 @@ const MeshCase kCases[] = {
     {"cone", &named<MeshKind::Cone>, 51, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"plane", &named<MeshKind::Plane>, 17 * 17, 16 * 16 * 6, {-0.5f, 0.f, -0.5f}, {0.5f, 0.f, 0.5f}, false},
     {"coin", &named<MeshKind::Coin>, 84, 240, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
-    {"longBox", &MeshLibrary::longBox, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox", &longBox<16>, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox8", &longBox<8>, 4 * 2 * 9 + 2 * 4, (4 * 8 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox4", &longBox<4>, 4 * 2 * 5 + 2 * 4, (4 * 4 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"quad", &named<MeshKind::Quad>, 4, 6, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
     {"star", &named<MeshKind::Star>, 11, 30, {-0.4755283f, -0.4045085f, 0.f}, {0.4755283f, 0.5f, 0.f}, false},
     {"disc", &named<MeshKind::Disc>, 25, 108, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
@@ -166,7 +172,7 @@ TEST(MeshLibrary, RoundShapesHaveSmoothNormalsAndFlatOnesFaceNormals) {
 // and sprites stay open, and the disc fades out at its edge.
 TEST(MeshLibrary, BakedOcclusionDarkensFeetAndUndersides) {
     for (const MeshData* m : {&MeshLibrary::get(MeshKind::Box), &MeshLibrary::get(MeshKind::Sphere),
-                              &MeshLibrary::get(MeshKind::Capsule), &MeshLibrary::longBox(),
+                              &MeshLibrary::get(MeshKind::Capsule), &MeshLibrary::longBox(8),
                               &MeshLibrary::lowDetail(MeshKind::Cylinder, 2)}) {
         float lowest = 1.f, highest = 0.f, belowMax = 0.f;
         for (const MeshVertex& v : m->vertices) {
