@@ -198,9 +198,17 @@ def tunnels():
                  mesh("facing right", "box", (x1 - 0.65, 2.9, 0), (0.12, 5.6, length - 0.4), inner, emissive=True),
                  mesh("roof edge left", "box", (x0, 7.0, 0), (1.2, 1.0, length), stone),
                  mesh("roof edge right", "box", (x1, 7.0, 0), (1.2, 1.0, length), stone)]
+        # The beams are ties between the walls' tops, thin, level with them and open over each lane's
+        # middle: the camera (behind and above the runner, low in a wide window) passes over each one,
+        # and a whole beam would sweep the bottom of the screen as a grey band and cross the runner.
+        # The gap, 2.4 wide, keeps the runner in view all the way through.
+        lanes = [x for x in (-6.0, 0.0, 6.0) if x0 < x < x1]
+        edges = [x0 + 0.6] + [e for x in lanes for e in (x - 1.2, x + 1.2)] + [x1 - 0.6]
         for i in range(6):
-            kids.append(mesh("roof beam %d" % i, "box", (cx, 7.3, -length / 2 + 0.4 + i * (length - 0.8) / 5),
-                             (w + 1.2, 0.35, 0.8), stone))
+            for j in range(0, len(edges), 2):
+                a, b = edges[j], edges[j + 1]
+                kids.append(mesh("roof beam %d%s" % (i, "abc"[j // 2]), "box",
+                                 ((a + b) / 2, 6.25, -length / 2 + 0.4 + i * (length - 0.8) / 5), (b - a, 0.3, 0.5), stone))
         for i, z in enumerate((-12.0, -6.0, 0.0, 6.0, 12.0)):
             for side, x in (("left", x0 + 0.75), ("right", x1 - 0.75)):
                 kids.append(mesh("rib %s %d" % (side, i), "box", (x, 2.9, z), (0.14, 5.6, 0.6), "#5a5046"))

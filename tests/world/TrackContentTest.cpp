@@ -3,6 +3,7 @@
 // ones last, and power-ups placed where picking one up does not lead straight into an obstacle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -187,4 +188,51 @@ TEST(TrackContent, PiecesDrawnFartherOutAskMoreOfTheRunner) {
     // From 2,000 on, most pieces make every lane jump or roll at least once.
     EXPECT_GE(stretches[2].acrossTheRoad / stretches[2].pieces, 1.0);
     EXPECT_GE(stretches[3].acrossTheRoad / stretches[3].pieces, 1.0);
+}
+
+// The camera rides behind and above the runner, higher than a tunnel's roof: whatever a tunnel draws
+// above the runner's head must leave the middle of every lane it covers open (the runner, 1.6 wide, and
+// a little either side), or the nearest beam lies across the screen and hides the runner as the camera
+// passes over it. Each tunnel still draws a roof across its top, and lit walls inside.
+TEST(TrackContent, TunnelRoofsLeaveTheRunnerInView) {
+    int tunnels = 0;
+    for (const auto& f : fs::directory_iterator(kContent / "templates" / "objects")) {
+        const json o = readJson(f.path())["object"];
+        const json* to = nullptr;
+        for (const auto& c : o["components"])
+            if (c["type"] == "TrackObject") to = &c;
+        if (!to || to->value("objectGroup", 0) != int(ObjectGroup::Tunnels)) continue;
+        ++tunnels;
+        const std::string name = o.value("name", "");
+        float wallsFrom = 1e9f, wallsTo = -1e9f;
+        for (const auto& c : o["children"])
+            if (c.value("name", "").rfind("wall ", 0) == 0) {
+                wallsFrom = std::min(wallsFrom, c["position"][0].get<float>());
+                wallsTo = std::max(wallsTo, c["position"][0].get<float>());
+            }
+        ASSERT_LT(wallsFrom, wallsTo) << name;
+        int roofParts = 0, litInside = 0;
+        for (const auto& c : o["children"]) {
+            if (!c.value("active", true)) continue;
+            bool drawn = false, emissive = false;
+            for (const auto& comp : c.value("components", json::array()))
+                if (comp["type"] == "MeshRenderer") {
+                    drawn = true;
+                    emissive = comp.value("emissive", false);
+                }
+            if (!drawn) continue;
+            const float x = c["position"][0], y = c["position"][1], sx = c["scale"][0], sy = c["scale"][1];
+            litInside += emissive && x > wallsFrom && x < wallsTo && y < 6.f;
+            if (y - sy / 2 < 3.5f) continue; // below the top of a standing runner
+            roofParts += x > wallsFrom + 0.6f && x < wallsTo - 0.6f;
+            for (float lane : {-6.f, 0.f, 6.f}) {
+                if (lane <= wallsFrom || lane >= wallsTo) continue;
+                EXPECT_FALSE(x - sx / 2 < lane + 1.1f && x + sx / 2 > lane - 1.1f)
+                    << name << ": " << c["name"] << " is drawn over the middle of the lane at x " << lane;
+            }
+        }
+        EXPECT_GT(roofParts, 0) << name << " draws no roof";
+        EXPECT_GT(litInside, 0) << name << " has nothing lit inside";
+    }
+    EXPECT_EQ(tunnels, 4);
 }
