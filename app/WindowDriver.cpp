@@ -342,7 +342,13 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
                 std::printf("frames=%zu size=%dx%d quality=%d scale=%.2f mean=%.2f ms\n", frameTimes.size(),
                             Input::screenWidth(), Input::screenHeight(), GraphicsQuality::level(),
-                            double(RenderSystem::get().worldScale()), s.mean);
+                            double(render.worldScale()), s.mean);
+                // What the last frame sent: with 1/60 s a frame, --bench-frames 1200 ends at 20 s of play.
+                const RenderSystem::FrameStats& f = render.lastFrame();
+                std::printf("last frame: %d meshes, %d triangles, %d vertices, %d draw calls; shadows of %d: %d triangles, "
+                            "%d vertices, %d draw calls; interface %d triangles; %d draw calls in all\n",
+                            f.instances, f.triangles, f.vertices, f.worldDrawCalls, f.shadows, f.shadowTriangles,
+                            f.shadowVertices, f.shadowDrawCalls, f.uiTriangles, f.drawCalls);
                 std::printf("p50=%.2f p95=%.2f p99=%.2f fps=%.1f\n", s.p50, s.p95, s.p99, s.fps);
             }
             std::fflush(stdout);

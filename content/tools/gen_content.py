@@ -198,9 +198,17 @@ def tunnels():
                  mesh("facing right", "box", (x1 - 0.65, 2.9, 0), (0.12, 5.6, length - 0.4), inner, emissive=True),
                  mesh("roof edge left", "box", (x0, 7.0, 0), (1.2, 1.0, length), stone),
                  mesh("roof edge right", "box", (x1, 7.0, 0), (1.2, 1.0, length), stone)]
+        # The beams are ties between the walls' tops, thin, level with them and open over each lane's
+        # middle: the camera (behind and above the runner, low in a wide window) passes over each one,
+        # and a whole beam would sweep the bottom of the screen as a grey band and cross the runner.
+        # The gap, 2.4 wide, keeps the runner in view all the way through.
+        lanes = [x for x in (-6.0, 0.0, 6.0) if x0 < x < x1]
+        edges = [x0 + 0.6] + [e for x in lanes for e in (x - 1.2, x + 1.2)] + [x1 - 0.6]
         for i in range(6):
-            kids.append(mesh("roof beam %d" % i, "box", (cx, 7.3, -length / 2 + 0.4 + i * (length - 0.8) / 5),
-                             (w + 1.2, 0.35, 0.8), stone))
+            for j in range(0, len(edges), 2):
+                a, b = edges[j], edges[j + 1]
+                kids.append(mesh("roof beam %d%s" % (i, "abc"[j // 2]), "box",
+                                 ((a + b) / 2, 6.25, -length / 2 + 0.4 + i * (length - 0.8) / 5), (b - a, 0.3, 0.5), stone))
         for i, z in enumerate((-12.0, -6.0, 0.0, 6.0, 12.0)):
             for side, x in (("left", x0 + 0.75), ("right", x1 - 0.75)):
                 kids.append(mesh("rib %s %d" % (side, i), "box", (x, 2.9, z), (0.14, 5.6, 0.6), "#5a5046"))
@@ -912,14 +920,19 @@ def define_pieces():
     piece("Monkey Pass", 120, [(40, "monke", ".", "waba"), (40, ".", "line:30:10:0", "."), (95, "b3", "b3", "."),
                                (55, ".", ".", "line:50:10:0"), (105, ".", ".", "pk"), (112, ".", "pu", ".")],
           start=500, end=2000)
+    # The coins run on through the gap of the last row: with nothing to hold it in the middle there,
+    # the next piece's coins drew the runner out into the barriers beside it.
     piece("Stone Tunnel", 120, [(60, ".", "tc", "."), (50, ".", "line:40:8:0", "."), (105, "bar", ".", "bar"),
-                                (95, ".", "pk", ".")], start=500, end=2000)
+                                (95, ".", "pk", "."), (102, ".", "line:18:9:0", ".")], start=500, end=2000)
     # The last row stands well clear of the long bale before it: crossing from the left lane to the
     # middle between them has to fit the top speed of its band (balance runs found it the hard one).
-    piece("Bale Rows", 165, [(50, "b1", "b1", "."), (30, ".", ".", "line:30:10:0"), (95, ".", "b5", "."), (75, "line:40:10:0", ".", "."),
+    # The coins keep to the open right lane past the first row and the long bale: a line two lanes
+    # over just after the first row had the runner cross in front of its bales.
+    piece("Bale Rows", 165, [(50, "b1", "b1", "."), (30, ".", ".", "line:30:10:0"), (95, ".", "b5", "."), (72, ".", ".", "line:40:10:0"),
                              (147, "b3", ".", "b3"), (120, ".", "line:40:10:0", "."), (125, ".", "pu", ".")],
           start=500, end=2000)
-    piece("Ramp Run", 120, [(40, ".", "ramp", "."), (40, "b1", ".", "b1"), (90, ".", "c", "."),
+    # Bales in the outer lanes, the way over the ramp between them; coins lead up the ramp.
+    piece("Ramp Run", 120, [(40, ".", "ramp", "."), (40, "b1", ".", "b1"), (22, ".", "line:28:8:0", "."), (90, ".", "c", "."),
                             (90, "line:30:10:0", ".", "line:30:10:0"), (70, ".", "pk", ".")], start=500, end=2000)
     # Jump, then roll: a fence across the whole road, coins over it, then a beam over two lanes.
     piece("Rhythm Steps", 200, [(40, "bu", "bu+arc", "bu"), (125, "bd", "bd", "."), (85, ".", "c", "."), (125, ".", ".", "c"),
@@ -931,21 +944,27 @@ def define_pieces():
     # Crocodiles side by side, first left and middle, then middle and right; the coins lead from the
     # right lane over to the left one before the second pair.
     piece("Croco Creek", 160, [(45, "croco", "croco+arc", "."), (115, ".", "croco", "croco"), (45, ".", ".", "line:30:10:1"),
-                               (80, "pk", ".", "."), (88, "line:30:10:0", ".", "."), (130, "pu", ".", ".")],
+                               (78, ".", "pk", "."), (88, "line:30:10:0", ".", "."), (130, "pu", ".", ".")],
           start=500, end=2000)
     # A gate of two tall figures, then a second with its opening on the other side.
-    piece("Totem Gate", 150, [(45, "monke", "waba", "."), (45, ".", ".", "line:30:10:0"), (110, ".", "waba", "monke"),
-                              (75, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (135, ".", "pu", ".")],
+    # The coins lead into each opening before its gate, and the pickups after the second gate lie in its
+    # open lane: a power-up behind the middle totem drew the runner back into the totem's lane.
+    piece("Totem Gate", 150, [(45, "monke", "waba", "."), (30, ".", ".", "line:40:10:0"), (110, ".", "waba", "monke"),
+                              (75, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (140, "pu", ".", ".")],
           start=800, end=2000)
     # 2,000 on: moving things and fighters.
-    piece("Lion Charge", 240, [(50, ".", "mv", "."), (50, "line:40:10:0", ".", "."), (110, "bar", ".", "b1"),
-                               (85, ".", "pk", "."), (160, "bd", "bd", "bd"), (210, "bar", "bar", "bar")], start=2000, end=40000)
+    piece("Lion Charge", 240, [(50, ".", "mv", "."), (50, "line:30:10:0", ".", "."), (110, "bar", ".", "b1"),
+                               (85, ".", "pk", "."), (95, ".", "line:10:5:0", "."), (160, "bd", "bd", "bd"), (210, "bar", "bar", "bar")], start=2000, end=40000)
     piece("Cart Trail", 210, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu"),
                               (100, ".", "pu", "."), (185, "bd", "bd", "bd")], start=2000, end=40000)
     piece("Dojo Road", 190, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud"),
                              (95, ".", "pk", "."), (165, "bd", "bd", "bd")], start=2000, end=40000)
+    # The coins lead into each row's open lane; the last row's opening is one lane from the one before
+    # (openings two lanes apart 45 units on had the runner cross the whole road in haste).
     piece("Side Tunnels", 230, [(60, ".", "tl", "."), (60, ".", ".", "line:30:10:0"), (115, "b1", ".", "b1"),
-                                (65, ".", "pu", "."), (160, "bar", "bar", "."), (205, ".", "bd", "bd")], start=2000, end=40000)
+                                (65, ".", "pu", "."), (95, ".", "line:10:5:0", "."), (160, "bar", "bar", "."),
+                                (138, ".", ".", "line:16:8:0"), (205, "bd", ".", "bd"), (182, ".", "line:16:8:0", ".")],
+          start=2000, end=40000)
     # Two fighters one after the other; the coins stay in the lane beside them.
     piece("Fighter Gauntlet", 270, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
                                     (105, ".", ".", "pu"), (150, ".", "pk", "."), (200, "bar", "bar", "bar"), (245, "bd", "bd", "bd")], start=2000, end=40000)
@@ -963,17 +982,19 @@ def define_pieces():
                                (130, ".", "line:20:10:0", "."), (185, ".", "pk", "."), (195, "pu", ".", ".")],
           start=2000, end=40000)
     # 5,000 on, ruins and then dusk: dense rows.
-    piece("Long Trail", 260, [(70, ".", ".", "tr5"), (70, "line:50:10:0", ".", "."), (135, "bar", "bar", "."),
-                              (110, ".", ".", "pk"), (180, "bd", "bd", "bd"), (230, "bar", "bar", "bar")], start=5000, end=40000)
+    piece("Long Trail", 260, [(70, ".", ".", "tr5"), (70, "line:30:10:0", ".", "."), (135, "bar", "bar", "."),
+                              (110, ".", ".", "pk"), (118, ".", ".", "line:12:6:0"), (180, "bd", "bd", "bd"), (230, "bar", "bar", "bar")], start=5000, end=40000)
     piece("Twin Tunnel", 245, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
                                (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (215, "bar", "b1", "bar")], start=5000, end=40000)
     piece("Zoo Rush", 245, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
                             (110, "line:30:10:0", ".", "."), (80, ".", "pk", "."), (165, "bd", "bd", "bd"),
                             (215, "gruba", "gruba", ".")], start=5000, end=40000)
-    # Columns of the ruins: tall figures in a weave, the coins between them.
+    # Columns of the ruins: tall figures in a weave, the coins between them, never running into a
+    # column's lane nor lying just behind one in it (what draws the eye there leads into the column).
     piece("Ruin Columns", 275, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
-                                (55, ".", "line:30:10:0", "."), (100, "c", ".", "c"), (120, ".", "pu", "."),
-                                (75, "pk", ".", "."), (205, "bar", "bar", "bar"), (250, "waba", ".", "waba")], start=5000, end=40000)
+                                (12, ".", "pu", "."), (50, ".", "line:30:10:1", "."), (100, "c", ".", "c"),
+                                (90, "pk", ".", "."), (115, ".", "line:20:10:0", "."), (205, "bar", "bar", "bar"),
+                                (220, ".", "line:20:10:0", "."), (250, "waba", ".", "waba")], start=5000, end=40000)
     # Three short tunnels, left, middle and right, with bales beside them.
     # Nothing stands beside a tunnel's mouth: a lane change forced there ends against the roof.
     piece("Tunnel Chain", 295, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
@@ -1003,8 +1024,8 @@ def define_pieces():
                                (100, ".", "pu", "."), (195, ".", "croco", "croco"), (240, "bd", "bd", "bd")], start=5000, end=40000)
     # Far out, when no ranged piece is left: the fallbacks of the far distances.
     piece("Far Gauntlet", 160, [(45, "bar", ".", "monke"), (45, ".", "line:40:10:0", "."), (100, "b5", "tr3", "."),
-                                (145, ".", "bud", "b1"), (75, ".", ".", "pk")], maximum=True)
-    piece("Far Right Tunnel", 140, [(60, ".", "tr", "."), (60, "line:40:10:0", ".", "."), (120, "bar", "b3", "."),
+                                (145, "b1", ".", "bud"), (80, ".", ".", "pk")], maximum=True)
+    piece("Far Right Tunnel", 140, [(60, ".", "tr", "."), (60, "line:25:10:0", ".", "."), (120, "bar", "b3", "."),
                                     (95, ".", ".", "pu")], maximum=True)
     piece("Far Bale Maze", 150, [(40, "b3", ".", "b5"), (40, ".", "line:30:10:0", "."), (95, ".", "bar", "."),
                                  (95, "c", ".", "c"), (135, "waba", ".", "b1"), (115, ".", "pk", ".")], maximum=True)

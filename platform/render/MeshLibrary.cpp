@@ -156,16 +156,29 @@ void MeshLibrary::bakeOcclusion(MeshData& m, float bottom, float top) {
 
 // Segments stay multiples of four and sphere bands even, so every level keeps a vertex at the
 // extremes of each axis: the same size at every level.
+namespace {
+struct Detail {
+    int round, coin, sphereBands, capsuleCapBands;
+};
+constexpr Detail kLevels[MeshLibrary::kDetailLevels] = {
+    {MeshLibrary::kRoundSegments, MeshLibrary::kCoinSegments, MeshLibrary::kSphereBands, MeshLibrary::kCapsuleCapBands},
+    {12, 12, 6, 3},
+    {8, 8, 4, 2},
+    {4, 8, 2, 1},
+};
+} // namespace
+
+int MeshLibrary::detailFor(MeshKind kind, float radiusPixels, float tolerance) {
+    if (!hasLowDetail(kind) || tolerance <= 0.f) return 0;
+    for (int level = kDetailLevels - 1; level > 0; --level) {
+        const int sides = kind == MeshKind::Coin ? kLevels[level].coin : kLevels[level].round;
+        if (radiusPixels * (1.f - std::cos(kPi / float(sides))) <= tolerance) return level;
+    }
+    return 0;
+}
+
 MeshData MeshLibrary::build(MeshKind kind, int level) {
-    struct Detail {
-        int round, coin, sphereBands, capsuleCapBands;
-    };
-    constexpr Detail kLevels[] = {
-        {MeshLibrary::kRoundSegments, MeshLibrary::kCoinSegments, MeshLibrary::kSphereBands, MeshLibrary::kCapsuleCapBands},
-        {8, 12, 6, 2},
-        {8, 8, 4, 2},
-    };
-    const Detail& detail = kLevels[std::clamp(level, 0, 2)];
+    const Detail& detail = kLevels[std::clamp(level, 0, kDetailLevels - 1)];
     const int kRoundSegments = detail.round;
     const int kCoinSegments = detail.coin;
     const int kSphereBands = detail.sphereBands;
@@ -234,16 +247,17 @@ MeshData MeshLibrary::build(MeshKind kind, int level) {
     return m;
 }
 
-MeshData MeshLibrary::buildLongBox() {
+MeshData MeshLibrary::buildLongBox(int strips) {
     MeshData m;
-    addBox(m, kLongBoxStrips);
+    addBox(m, std::max(strips, 1));
     bakeOcclusion(m, -0.5f, 0.5f);
     return m;
 }
 
-const MeshData& MeshLibrary::longBox() {
-    static const MeshData m = buildLongBox();
-    return m;
+const MeshData& MeshLibrary::longBox(int strips) {
+    static const std::array<MeshData, 3> all{buildLongBox(kLongBoxStrips), buildLongBox(kLongBoxStrips / 2),
+                                             buildLongBox(kLongBoxStrips / 4)};
+    return strips >= kLongBoxStrips ? all[0] : strips >= kLongBoxStrips / 2 ? all[1] : all[2];
 }
 
 bool MeshLibrary::hasLowDetail(MeshKind kind) {
@@ -252,15 +266,16 @@ bool MeshLibrary::hasLowDetail(MeshKind kind) {
 }
 
 const MeshData& MeshLibrary::lowDetail(MeshKind kind, int level) {
-    static const std::array<std::array<MeshData, kMeshKindCount>, 2> all = [] {
-        std::array<std::array<MeshData, kMeshKindCount>, 2> a;
-        for (int l = 0; l < 2; ++l)
+    using Levels = std::array<std::array<MeshData, kMeshKindCount>, kDetailLevels - 1>;
+    static const Levels all = [] {
+        Levels a;
+        for (int l = 1; l < kDetailLevels; ++l)
             for (int i = 0; i < kMeshKindCount; ++i)
-                if (hasLowDetail(MeshKind(i))) a[size_t(l)][size_t(i)] = build(MeshKind(i), l + 1);
+                if (hasLowDetail(MeshKind(i))) a[size_t(l - 1)][size_t(i)] = build(MeshKind(i), l);
         return a;
     }();
     if (!hasLowDetail(kind) || level < 1) return get(kind);
-    return all[size_t(std::min(level, 2) - 1)][size_t(kind)];
+    return all[size_t(std::min(level, kDetailLevels - 1) - 1)][size_t(kind)];
 }
 
 const MeshData& MeshLibrary::get(MeshKind kind) {

@@ -53,14 +53,18 @@ struct MeshData {
 
 class MeshLibrary {
 public:
-    // Segments around the axis of the round shapes, and latitude bands.
+    // Segments around the axis of the round shapes, and latitude bands, at full detail. Eight sphere
+    // bands of 22.5 degrees and four per capsule hemisphere cut the outline as finely as the 16
+    // segments do.
     static constexpr int kRoundSegments = 16;
     static constexpr int kCoinSegments = 20;
-    static constexpr int kSphereBands = 10;
-    static constexpr int kCapsuleCapBands = 5; // per hemisphere
+    static constexpr int kSphereBands = 8;
+    static constexpr int kCapsuleCapBands = 4; // per hemisphere
     static constexpr int kPlaneCells = 16;
     static constexpr int kLongBoxStrips = 16;
     static constexpr int kDiscSegments = 12;
+    // Full detail, then three lighter forms of the round shapes.
+    static constexpr int kDetailLevels = 4;
 
     // The kind for a mesh name as scene files write it ("box", "coin", ...); none when unknown.
     static std::optional<MeshKind> find(std::string_view name);
@@ -71,17 +75,24 @@ public:
     // Built on first use and kept.
     static const MeshData& get(MeshKind kind);
     static MeshData build(MeshKind kind);
-    // The unit box with its four sides along z cut into kLongBoxStrips strips.
-    static const MeshData& longBox();
-    static MeshData buildLongBox();
+    // The unit box with its four sides along z cut into strips: kLongBoxStrips, or 8 or 4 of them
+    // where the bend curves the box little over its length on screen.
+    static const MeshData& longBox(int strips = kLongBoxStrips);
+    static MeshData buildLongBox(int strips = kLongBoxStrips);
 
-    // The round shapes with fewer segments and bands, for far away where a few pixels show them:
-    // level 1 has 8 segments (12 on the coin), 6 sphere bands and 2 per capsule hemisphere; level 2
-    // 8 segments on everything and 4 sphere bands. The same shape and size. Other kinds have no
-    // lighter form (their own mesh is returned).
+    // The round shapes (cylinder, capsule, sphere, cone, coin) with fewer segments and bands, for
+    // where they cover few pixels: level 1 has 12 segments and half the bands (6 on the sphere, 3 per
+    // capsule hemisphere), level 2 8 segments and 4 and 2 bands, level 3 4 segments and 2 and 1 bands
+    // (the coin keeps 12, 8 and 8). The same shape and size: each level keeps a vertex at the extremes
+    // of every axis. Other kinds have no lighter form (their own mesh is returned).
     static bool hasLowDetail(MeshKind kind);
     static const MeshData& lowDetail(MeshKind kind, int level = 1);
     static MeshData build(MeshKind kind, int level);
+    // The lightest level of a round kind whose outline stays within `tolerance` pixels of the true
+    // round shape when the shape's radius covers `radiusPixels`: a polygon of n sides drawn for a
+    // circle of radius r is off by at most r (1 - cos(pi / n)), and the bands cut the profile as
+    // finely as the segments cut the ring. 0 for kinds without lighter forms.
+    static int detailFor(MeshKind kind, float radiusPixels, float tolerance);
     // Bakes the occlusion of a solid unit shape whose foot lies at `bottom` and top at `top` (y).
     static void bakeOcclusion(MeshData& m, float bottom, float top);
 };

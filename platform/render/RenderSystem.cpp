@@ -116,35 +116,55 @@ void keepRasterizerMemory() {
 
 } // namespace
 
+int RenderSystem::detailMesh(MeshKind kind, int level) {
+    int round = -1;
+    switch (kind) {
+    case MeshKind::Cylinder: round = 0; break;
+    case MeshKind::Capsule: round = 1; break;
+    case MeshKind::Sphere: round = 2; break;
+    case MeshKind::Cone: round = 3; break;
+    case MeshKind::Coin: round = 4; break;
+    default: break;
+    }
+    if (round < 0 || level <= 0) return int(kind);
+    return kLighter + round * (MeshLibrary::kDetailLevels - 1) + std::min(level, MeshLibrary::kDetailLevels - 1) - 1;
+}
+
 // Ground-like meshes (the plane, the long strip-cut boxes of the track) go after everything else:
 // what stands on them hides parts of them, and drawn later those parts fail the depth test
 // instead of being shaded and then covered. A kind's lighter forms come right after it, so that
-// see-through things keep the order of their kinds whatever form they are drawn in.
-const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank() {
-    static const auto rank = [] {
-        std::array<int, kDrawMeshes> r{};
-        int next = 0;
-        auto kind = [&](int k) {
-            r[size_t(k)] = next++;
-            r[size_t(kLowDetail + k)] = next++;
-            r[size_t(kFarDetail + k)] = next++;
-        };
-        for (int k = 0; k < kMeshKindCount; ++k)
-            if (k != int(MeshKind::Plane)) kind(k);
-        kind(int(MeshKind::Plane));
-        r[size_t(kLongBox)] = next++;
+// see-through things keep the order of their kinds whatever form they are drawn in; see-through
+// ones are drawn lightest (farthest) first.
+const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank(bool blended) {
+    static const auto ranks = [] {
+        std::array<std::array<int, kDrawMeshes>, 2> r{};
+        for (int b = 0; b < 2; ++b) {
+            int next = 0;
+            auto kind = [&](int k) {
+                for (int i = 0; i < MeshLibrary::kDetailLevels; ++i) {
+                    const int level = b ? MeshLibrary::kDetailLevels - 1 - i : i;
+                    const int mesh = detailMesh(MeshKind(k), level);
+                    if (level == 0 || mesh != k) r[size_t(b)][size_t(mesh)] = next++;
+                }
+            };
+            for (int k = 0; k < kMeshKindCount; ++k)
+                if (k != int(MeshKind::Plane)) kind(k);
+            kind(int(MeshKind::Plane));
+            for (int f = 0; f < kLongBoxForms; ++f) r[size_t(b)][size_t(kLongBox + f)] = next++;
+        }
         return r;
     }();
-    return rank;
+    return ranks[blended ? 1 : 0];
 }
 
-const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::meshAtRank() {
-    static const auto mesh = [] {
-        std::array<int, kDrawMeshes> m{};
-        for (int k = 0; k < kDrawMeshes; ++k) m[size_t(drawRank()[size_t(k)])] = k;
+const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::meshAtRank(bool blended) {
+    static const auto meshes = [] {
+        std::array<std::array<int, kDrawMeshes>, 2> m{};
+        for (int b = 0; b < 2; ++b)
+            for (int k = 0; k < kDrawMeshes; ++k) m[size_t(b)][size_t(drawRank(b != 0)[size_t(k)])] = k;
         return m;
     }();
-    return mesh;
+    return meshes[blended ? 1 : 0];
 }
 
 RenderSystem& RenderSystem::get() {
@@ -271,13 +291,15 @@ bool RenderSystem::setUp() {
     // base-vertex draws).
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    std::array<const MeshData*, kDrawMeshes> table{};
+    for (int k = 0; k < kMeshKindCount; ++k)
+        for (int level = 0; level < MeshLibrary::kDetailLevels; ++level)
+            table[size_t(detailMesh(MeshKind(k), level))] = &MeshLibrary::lowDetail(MeshKind(k), level);
+    for (int f = 0; f < kLongBoxForms; ++f) table[size_t(kLongBox + f)] = &MeshLibrary::longBox(MeshLibrary::kLongBoxStrips >> f);
     for (int k = 0; k < kDrawMeshes; ++k) {
-        const MeshData& m = k == kLongBox      ? MeshLibrary::longBox()
-                            : k < kLongBox     ? MeshLibrary::get(MeshKind(k))
-                            : k < kFarDetail   ? MeshLibrary::lowDetail(MeshKind(k - kLowDetail), 1)
-                                               : MeshLibrary::lowDetail(MeshKind(k - kFarDetail), 2);
+        const MeshData& m = *table[size_t(k)];
         const auto base = uint32_t(vertices.size());
-        meshes_[k] = {int(indices.size()), int(m.indices.size())};
+        meshes_[k] = {int(indices.size()), int(m.indices.size()), int(m.vertices.size())};
         vertices.insert(vertices.end(), m.vertices.begin(), m.vertices.end());
         for (uint32_t i : m.indices) indices.push_back(base + i);
     }
@@ -516,6 +538,22 @@ bool under(const GameObject* o, const void* root) {
         if (o == root) return true;
     return false;
 }
+
+// The view's four sides (left, right, bottom, top) as planes facing in, of unit normal.
+using Frustum = std::array<glm::vec4, 4>;
+
+Frustum sidesOf(const glm::mat4& viewProjection) {
+    const glm::mat4 t = glm::transpose(viewProjection);
+    Frustum f{t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1]};
+    for (glm::vec4& p : f) p /= std::max(glm::length(glm::vec3(p)), 1e-12f);
+    return f;
+}
+
+bool outside(const Frustum& f, const glm::vec3& centre, float radius) {
+    for (const glm::vec4& p : f)
+        if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return true;
+    return false;
+}
 } // namespace
 
 void RenderSystem::drawWorld(const Camera& camera) {
@@ -530,34 +568,55 @@ void RenderSystem::drawWorld(const Camera& camera) {
     int counts[kBuckets] = {};
     int shadowCounts[kDrawMeshes] = {};
     // Culling: what lies wholly behind the camera, beyond the far plane or the end of the fog (where
-    // it would be drawn in the clear colour anyway), or wholly beside the view is not sent at all. The
-    // bounding sphere of a unit mesh under the model matrix is generous (capsules are 2 tall), which
-    // is all this needs; the sideways turn of the bend widens the view's sides with the distance.
+    // it would be drawn in the clear colour anyway), or wholly beside, above or below the view where
+    // the bend draws it is not sent at all. The bounding sphere of a unit mesh under the model matrix
+    // is generous (capsules are 2 tall), which is all this needs.
     // The follow camera is drawn where the runner is drawn, between physics steps.
     const glm::vec3 eyeOffset = FrameInterpolation::offsetOf(camera.gameObject()) + camera.viewOffset;
     const glm::vec3 eyePos = camera.transform().position() + eyeOffset;
     const glm::vec3 forward = camera.transform().forward();
-    const glm::vec3 right = camera.transform().right();
     const float reach = camera.fog ? std::min(camera.farClip, camera.fogEnd) : camera.farClip;
     const float aspect = float(drawableWidth_) / float(std::max(drawableHeight_, 1));
-    const float halfWidth = std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f) * aspect;
-    const float sideSlack = std::sqrt(1.f + halfWidth * halfWidth);
     const WorldBend bend = WorldBend::current();
-    const float turn = std::abs(bend.xSize) * WorldBend::kScale;
+    const glm::mat4 view = camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset);
+    const glm::mat4 projection = camera.projectionMatrix(aspect);
+    const Frustum frustum = sidesOf(projection * view);
     const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
     const float pixelsPerUnit =
         0.5f * float(drawableHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
-    // Round meshes far along the view, or small on screen, are drawn in their lighter forms: the
-    // same shape and size in the few pixels they cover. `radius` is the generous bounding radius
-    // (3.5 times a ball's own radius, 1.7 times a capsule's half height).
-    // See-through ones go by distance only: a mesh is a bucket, and a bucket is sorted far to near
-    // only within itself.
-    auto roundDetail = [&](MeshKind kind, float depth, float radius, bool blended) -> uint32_t {
-        const float near = std::max(depth - radius, 0.f);
-        const float pixels = blended ? 1e9f : radius * pixelsPerUnit / std::max(depth, 1e-3f);
-        if (near > kFarDetailDepth || pixels < kFarDetailPixels) return kFarDetail + uint32_t(kind);
-        if (near > kLowDetailDepth || pixels < kLowDetailPixels) return kLowDetail + uint32_t(kind);
-        return uint32_t(kind);
+    // Round meshes small on screen are drawn in their lighter forms: the same shape and size, its
+    // outline within a pixel or so of the full form's. What counts is the radius of the round part:
+    // the ring of a cylinder, cone or coin, the largest half axis of a sphere or capsule (whose caps
+    // are as tall as the capsule is long). See-through ones go by distance only, so that those of a
+    // kind fall into few buckets, each sorted far to near within itself.
+    const float nearest = std::max(camera.nearClip, 1e-3f);
+    const float fogSpan = camera.fog && reach > fogFrom ? 1.f / (reach - fogFrom) : 0.f;
+    auto roundDetail = [&](MeshKind kind, const glm::mat4& model, float depth, float radius, bool blended) -> uint32_t {
+        if (blended) return uint32_t(detailMesh(kind, depth - radius > kBlendedDetailDepth ? kSmallDetail : 0));
+        const float x = glm::dot(glm::vec3(model[0]), glm::vec3(model[0]));
+        const float y = glm::dot(glm::vec3(model[1]), glm::vec3(model[1]));
+        const float z = glm::dot(glm::vec3(model[2]), glm::vec3(model[2]));
+        const float across = kind == MeshKind::Coin                                   ? std::max(x, y)
+                             : kind == MeshKind::Cylinder || kind == MeshKind::Cone ? std::max(x, z)
+                                                                                    : std::max({x, y, z});
+        const float pixels = 0.5f * std::sqrt(across) * pixelsPerUnit / std::max(depth, nearest);
+        // In the fog an outline moved by a pixel changes that pixel by what the fog leaves of the
+        // shape's contrast: up to twice the tolerance there (from its nearest point, the least fogged).
+        const float fogged = std::clamp((depth - radius - fogFrom) * fogSpan, 0.f, 0.5f);
+        return uint32_t(detailMesh(kind, MeshLibrary::detailFor(kind, pixels, detailTolerance_ / (1.f - fogged))));
+    };
+    // A long box is cut into strips so that it curves with the bend; fewer strips do where the
+    // chord of a strip strays from the curve by no more than the tolerance on screen, measured at the
+    // box's nearest point. The bend moves a point by k * size * d^2, so a chord of length l is off
+    // the curve by at most k * size * l^2 / 4 in the middle.
+    const float bendCurve = WorldBend::kScale * std::max(std::abs(bend.xSize), std::abs(bend.ySize));
+    auto longBoxForm = [&](float depth, float radius, float length) -> uint32_t {
+        const float pixels = pixelsPerUnit / std::max(depth - radius, nearest);
+        for (int f = kLongBoxForms - 1; f > 0; --f) {
+            const float strip = length / float(MeshLibrary::kLongBoxStrips >> f);
+            if (bendCurve * strip * strip * 0.25f * pixels <= detailTolerance_) return uint32_t(kLongBox + f);
+        }
+        return uint32_t(kLongBox);
     };
     const int quality = GraphicsQuality::level();
     const bool shadows = drawsShadows();
@@ -581,7 +640,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         uint32_t mesh = uint32_t(*kind);
         const bool longBox = *kind == MeshKind::Box &&
                              std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength;
-        if (longBox) mesh = kLongBox;
+        if (longBox) mesh = longBoxForm(depth, radius, std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z));
 
         // Shapes on or over the track cast a shadow onto it, whether or not they are in view.
         const bool solid = c.a >= 1.f && !r->emissive && *kind != MeshKind::Plane && *kind != MeshKind::Quad &&
@@ -593,8 +652,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
             const float ground = runner ? runnerShadow_.ground : 0.f;
             const float top = model[3].y + halfHeight - ground;
             if (top > 0.15f && model[3].y - halfHeight - ground < kShadowTopBelow && (quality >= 2 || runner || depth < shadowReach)) {
-                const uint32_t shadowMesh =
-                    MeshLibrary::hasLowDetail(*kind) ? kFarDetail + uint32_t(*kind) : (longBox ? kLongBox : uint32_t(*kind));
+                const uint32_t shadowMesh = longBox ? mesh : uint32_t(detailMesh(*kind, kSmallDetail));
                 Instance s{model, {0.f, ground, 0.f, 1.f}, {ground, 1.f, 0.f, 0.f}};
                 if (runner) {
                     const glm::vec3 feet = runnerShadow_.feet + runnerOffset;
@@ -607,14 +665,16 @@ void RenderSystem::drawWorld(const Camera& camera) {
             }
         }
 
-        const float side = std::abs(glm::dot(toCentre, right));
-        const float far = std::max(depth + radius, 0.f);
-        if (side - radius * sideSlack > far * halfWidth + turn * far * far) continue;
+        // Beside, above or below the view once bent: tested with a sphere that holds the bent mesh.
+        if (viewCulling_) {
+            const WorldBend::Sphere b = bend.bound(glm::vec3(model[3]), radius, eyePos);
+            if (outside(frustum, b.centre, b.radius)) continue;
+        }
         // Far into the fog, what would cover a pixel or two is not worth its triangles.
         if (depth > fogFrom && radius * pixelsPerUnit < kTinyPixels * depth) continue;
         const bool blended = c.a < 1.f;
-        if (!longBox && MeshLibrary::hasLowDetail(*kind)) mesh = roundDetail(*kind, depth, radius, blended);
-        const uint32_t bucket = uint32_t(drawRank()[mesh]) + (blended ? kDrawMeshes : 0);
+        if (!longBox && MeshLibrary::hasLowDetail(*kind)) mesh = roundDetail(*kind, model, depth, radius, blended);
+        const uint32_t bucket = uint32_t(drawRank(blended)[mesh]) + (blended ? kDrawMeshes : 0);
         // Non-negative floats order as their bits do.
         uint32_t depthKey = 0;
         const float d = std::max(depth, 0.f);
@@ -629,8 +689,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
     // form, so they stay in one bucket, sorted far to near.
     ParticleSystem::get().forEachLive(Time::timeAsDouble(), [&](const glm::mat4& model, const Color& c, MeshKind kind, bool glow) {
         const float d = std::max(glm::dot(glm::vec3(model[3]) - eyePos, forward), 0.f);
-        const uint32_t mesh = MeshLibrary::hasLowDetail(kind) ? kLowDetail + uint32_t(kind) : uint32_t(kind);
-        const uint32_t bucket = uint32_t(drawRank()[mesh]) + kDrawMeshes;
+        const uint32_t mesh = uint32_t(detailMesh(kind, kSmallDetail));
+        const uint32_t bucket = uint32_t(drawRank(true)[mesh]) + kDrawMeshes;
         uint32_t depthKey = 0;
         std::memcpy(&depthKey, &d, sizeof depthKey);
         order_.push_back((uint64_t(bucket) << 58) | (uint64_t(~depthKey) << 26) | uint64_t(staged_.size()));
@@ -668,8 +728,6 @@ void RenderSystem::drawWorld(const Camera& camera) {
         ambient = rgb(l->ambientColour);
         groundAmbient = rgb(l->groundColour);
     }
-    const glm::mat4 view = camera.viewMatrix() * glm::translate(glm::mat4(1.f), -eyeOffset);
-    const glm::mat4 projection = camera.projectionMatrix(aspect);
     const float fogEnd = std::min(camera.fogEnd, camera.farClip);
     const glm::vec2 fog = camera.fog ? glm::vec2(camera.fogStart, fogEnd) : glm::vec2(0.f);
     gl::UseProgram(meshProgram_);
@@ -696,7 +754,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::Enable(GL_CULL_FACE);
     gl::Disable(GL_BLEND);
     gl::DepthMask(GL_TRUE);
-    auto drawRange = [&](int mesh, size_t first, int n) {
+    auto drawRange = [&](int mesh, size_t first, int n, bool shadow) {
         const size_t base = first * sizeof(Instance);
         for (GLuint col = 0; col < 4; ++col)
             gl::VertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
@@ -707,9 +765,12 @@ void RenderSystem::drawWorld(const Camera& camera) {
         gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT,
                                   offset(size_t(m.firstIndex) * sizeof(uint32_t)), n);
         ++stats_.drawCalls;
+        (shadow ? stats_.shadowTriangles : stats_.triangles) += m.indexCount / 3 * n;
+        (shadow ? stats_.shadowVertices : stats_.vertices) += m.vertexCount * n;
+        ++(shadow ? stats_.shadowDrawCalls : stats_.worldDrawCalls);
     };
     for (int b = 0; b < kDrawMeshes; ++b)
-        if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank()[b], size_t(bucketStart_[b]), n);
+        if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank(false)[b], size_t(bucketStart_[b]), n, false);
 
     if (!shadowStaged_.empty()) {
         // Multiplied into the ground once per pixel (the stencil), after the solid world so that
@@ -732,7 +793,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         gl::StencilFunc(GL_EQUAL, 0, 0xff);
         gl::StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         for (int m = 0; m < kDrawMeshes; ++m)
-            if (const int n = shadowStart_[m + 1] - shadowStart_[m]; n > 0) drawRange(m, size_t(shadowStart_[m]), n);
+            if (const int n = shadowStart_[m + 1] - shadowStart_[m]; n > 0) drawRange(m, size_t(shadowStart_[m]), n, true);
         gl::Disable(GL_STENCIL_TEST);
         gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         gl::Disable(GL_BLEND);
@@ -745,7 +806,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::DepthMask(GL_FALSE);
     for (int b = kDrawMeshes; b < kBuckets; ++b)
         if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0)
-            drawRange(meshAtRank()[b % kDrawMeshes], size_t(bucketStart_[b]), n);
+            drawRange(meshAtRank(true)[b % kDrawMeshes], size_t(bucketStart_[b]), n, false);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);

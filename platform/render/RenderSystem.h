@@ -39,6 +39,9 @@ class RenderSystem {
 public:
     static RenderSystem& get();
     static constexpr float kLongBoxLength = 6.f;
+    // Solid round meshes are drawn in the lightest form whose outline is within this many pixels of
+    // the true shape's (MeshLibrary::detailFor).
+    static constexpr float kDetailTolerancePixels = 1.25f;
 
     bool init(int width, int height, const char* title, bool visible);
     void render();
@@ -69,6 +72,10 @@ public:
         int drawCalls = 0;  // world and interface
         int uiTriangles = 0;
         int shadows = 0;    // meshes that cast a shadow
+        // What the world sends: triangles and vertices (each instance's vertices are shaded again)
+        // of the solid and see-through meshes and of the shadows, and the draw calls of each.
+        int triangles = 0, vertices = 0, worldDrawCalls = 0;
+        int shadowTriangles = 0, shadowVertices = 0, shadowDrawCalls = 0;
     };
 
     // Whether shapes cast shadows this frame (a context, and a graphics quality that has them);
@@ -80,6 +87,12 @@ public:
     // ground shadow; none (null root) leaves every caster on the track bed.
     void setRunnerShadow(const void* root, const glm::vec3& feet, float ground, float scale, float strength);
     const FrameStats& lastFrame() const { return stats_; }
+    // Whether meshes wholly beside, above or below the view are left out (on unless a test turns it
+    // off to see that leaving them out changes no pixel).
+    void setViewCulling(bool on) { viewCulling_ = on; }
+    // How far, in pixels, the outline of a round mesh's lighter form may stray from the full form's
+    // (kDetailTolerancePixels; 0 draws every solid round mesh in full, for tests to compare).
+    void setDetailTolerance(float pixels) { detailTolerance_ = pixels; }
 
     // The size the 3D world is drawn at for a drawable of `width` x `height` at `scale` (0..1]:
     // each side rounded to the nearest pixel, at least one. At scale 1 it is the drawable itself.
@@ -111,23 +124,24 @@ private:
         glm::vec4 colour;
         glm::vec4 params;
     };
-    // The named meshes, then the box cut into strips for long boxes, then the lighter forms of the
-    // round ones for far away.
+    // The named meshes, then the box cut into strips for long boxes (16, 8 and 4 strips), then the
+    // lighter forms of the round ones (levels 1 to 3 of each).
     static constexpr int kLongBox = kMeshKindCount;
-    static constexpr int kLowDetail = kMeshKindCount + 1;
-    static constexpr int kFarDetail = 2 * kMeshKindCount + 1;
-    static constexpr int kDrawMeshes = 3 * kMeshKindCount + 1;
+    static constexpr int kLongBoxForms = 3;
+    static constexpr int kLighter = kLongBox + kLongBoxForms;
+    static constexpr int kRoundKinds = 5;
+    static constexpr int kDrawMeshes = kLighter + kRoundKinds * (MeshLibrary::kDetailLevels - 1);
     static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh
-    // The order meshes are drawn in, and the mesh drawn at each place of that order.
-    static const std::array<int, kDrawMeshes>& drawRank();
-    static const std::array<int, kDrawMeshes>& meshAtRank();
-    // Round meshes further than these along the view are drawn in their lighter forms.
-    static constexpr float kLowDetailDepth = 28.f;
-    static constexpr float kFarDetailDepth = 120.f;
-    // And those whose bounding radius covers fewer pixels than these (a ball of 23 and 9 pixels'
-    // radius: 8 segments still draw it round).
-    static constexpr float kLowDetailPixels = 80.f;
-    static constexpr float kFarDetailPixels = 30.f;
+    // The mesh drawn for a kind at a level of detail (the named mesh at level 0 or without lighter forms).
+    static int detailMesh(MeshKind kind, int level);
+    // The order meshes are drawn in, and the mesh drawn at each place of that order: solid ones
+    // (0) and see-through ones (1).
+    static const std::array<int, kDrawMeshes>& drawRank(bool blended);
+    static const std::array<int, kDrawMeshes>& meshAtRank(bool blended);
+    // See-through round meshes go by distance only: the full form up to this far along the view,
+    // then the eight-segment one (level 2); effect particles always in that one, and shadows.
+    static constexpr float kBlendedDetailDepth = 28.f;
+    static constexpr int kSmallDetail = 2;
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -147,7 +161,7 @@ private:
     unsigned uiVao_ = 0, uiVbo_ = 0, uiEbo_ = 0, atlasTexture_ = 0;
     size_t instanceCapacity_ = 0, uiVertexCapacity_ = 0, uiIndexCapacity_ = 0;
     struct MeshRange {
-        int firstIndex = 0, indexCount = 0;
+        int firstIndex = 0, indexCount = 0, vertexCount = 0;
     };
     MeshRange meshes_[kDrawMeshes];
 
@@ -192,6 +206,8 @@ private:
     UiDrawList ui_;
     FrameStats stats_;
     bool reportedGlError_ = false;
+    bool viewCulling_ = true;
+    float detailTolerance_ = kDetailTolerancePixels;
 };
 
 } // namespace canopy

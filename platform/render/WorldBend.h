@@ -27,6 +27,15 @@ struct WorldBend {
         const float side = world.x - camera.x;
         return {world.x + xSize * along, world.y - ySize * along - zSize * kScale * side * side, world.z};
     }
+
+    // A sphere that holds every point of the sphere (centre, radius) once bent: the centre moved by
+    // the middle of the range the bend moves the sphere's points by, the radius grown by half that
+    // range, so culling against it never drops what the bend brings into view.
+    struct Sphere {
+        glm::vec3 centre;
+        float radius;
+    };
+    Sphere bound(const glm::vec3& centre, float radius, const glm::vec3& camera) const;
 };
 
 } // namespace canopy

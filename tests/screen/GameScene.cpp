@@ -15,9 +15,10 @@
 
 namespace canopy::test {
 
-void loadGameScene(bool autoStart) {
+void loadGameScene(bool autoStart, bool tutorialDone) {
     registerAllTypes();
     Store::get().clearForTest();
+    if (tutorialDone) Store::get().setInt("tutorial", 1);
     Input::reset();
     Engine& engine = Engine::get();
     engine.reset();

@@ -3,8 +3,9 @@
 #include "platform/core/GameObject.h"
 
 namespace canopy::test {
-// Loads "Main" as a fresh install would see it; with autoStart, the run starts as with --play.
-void loadGameScene(bool autoStart);
+// Loads "Main" as a fresh install would see it (or one whose tutorial is done: the populated track
+// from the start); with autoStart, the run starts as with --play.
+void loadGameScene(bool autoStart, bool tutorialDone = false);
 // n frames of 1/60 s.
 void runFrames(int n);
 } // namespace canopy::test

@@ -3,6 +3,7 @@
 // ones last, and power-ups placed where picking one up does not lead straight into an obstacle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -187,4 +188,154 @@ TEST(TrackContent, PiecesDrawnFartherOutAskMoreOfTheRunner) {
     // From 2,000 on, most pieces make every lane jump or roll at least once.
     EXPECT_GE(stretches[2].acrossTheRoad / stretches[2].pieces, 1.0);
     EXPECT_GE(stretches[3].acrossTheRoad / stretches[3].pieces, 1.0);
+}
+
+// The camera rides behind and above the runner, higher than a tunnel's roof: whatever a tunnel draws
+// above the runner's head must leave the middle of every lane it covers open (the runner, 1.6 wide, and
+// a little either side), or the nearest beam lies across the screen and hides the runner as the camera
+// passes over it. Each tunnel still draws a roof across its top, and lit walls inside.
+TEST(TrackContent, TunnelRoofsLeaveTheRunnerInView) {
+    int tunnels = 0;
+    for (const auto& f : fs::directory_iterator(kContent / "templates" / "objects")) {
+        const json o = readJson(f.path())["object"];
+        const json* to = nullptr;
+        for (const auto& c : o["components"])
+            if (c["type"] == "TrackObject") to = &c;
+        if (!to || to->value("objectGroup", 0) != int(ObjectGroup::Tunnels)) continue;
+        ++tunnels;
+        const std::string name = o.value("name", "");
+        float wallsFrom = 1e9f, wallsTo = -1e9f;
+        for (const auto& c : o["children"])
+            if (c.value("name", "").rfind("wall ", 0) == 0) {
+                wallsFrom = std::min(wallsFrom, c["position"][0].get<float>());
+                wallsTo = std::max(wallsTo, c["position"][0].get<float>());
+            }
+        ASSERT_LT(wallsFrom, wallsTo) << name;
+        int roofParts = 0, litInside = 0;
+        for (const auto& c : o["children"]) {
+            if (!c.value("active", true)) continue;
+            bool drawn = false, emissive = false;
+            for (const auto& comp : c.value("components", json::array()))
+                if (comp["type"] == "MeshRenderer") {
+                    drawn = true;
+                    emissive = comp.value("emissive", false);
+                }
+            if (!drawn) continue;
+            const float x = c["position"][0], y = c["position"][1], sx = c["scale"][0], sy = c["scale"][1];
+            litInside += emissive && x > wallsFrom && x < wallsTo && y < 6.f;
+            if (y - sy / 2 < 3.5f) continue; // below the top of a standing runner
+            roofParts += x > wallsFrom + 0.6f && x < wallsTo - 0.6f;
+            for (float lane : {-6.f, 0.f, 6.f}) {
+                if (lane <= wallsFrom || lane >= wallsTo) continue;
+                EXPECT_FALSE(x - sx / 2 < lane + 1.1f && x + sx / 2 > lane - 1.1f)
+                    << name << ": " << c["name"] << " is drawn over the middle of the lane at x " << lane;
+            }
+        }
+        EXPECT_GT(roofParts, 0) << name << " draws no roof";
+        EXPECT_GT(litInside, 0) << name << " has nothing lit inside";
+    }
+    EXPECT_EQ(tunnels, 4);
+}
+
+namespace {
+
+// What draws the runner's eye in a piece: single coins, power-ups, letters and fruits where they stand,
+// and the coins of a coin line along its way (straight, or bending into the next lane through the
+// line's four points). A moving line moves, so it is left out.
+struct Lure {
+    float x, z;
+    bool pickup;
+};
+
+std::vector<Lure> luresOf(const Piece& p) {
+    std::vector<Lure> out;
+    for (const auto& ph : p.objects) {
+        const json* to = trackObjectOf(ph);
+        if (!to) continue;
+        const float x = ph["position"][0], z = ph["position"][2];
+        const auto type = ObjectType(to->value("objectType", 0));
+        if (isPowerUp(*to)) out.push_back({x, z, true});
+        else if (type == ObjectType::PointsSingle) out.push_back({x, z, false});
+        if (type != ObjectType::PointsLine) continue;
+        for (const auto& c : ph["components"]) {
+            if (c["type"] != "CoinLine") continue;
+            const float length = c.value("length", 100.f), spacing = c.value("coinSpacing", 10.f);
+            const int shape = c.value("coinLineRefraction", 0);
+            // Across, at 0, a third, two thirds and the whole of the length (CoinLine's arcs).
+            const float across[5][4] = {{0, 0, 0, 0}, {0, -0.6f, -6, -6.6f}, {0, 0.6f, 6, 6.6f}, {0, -6, -6, 0}, {0, 6, 6, 0}};
+            const float* a = across[std::clamp(shape, 0, 4)];
+            for (float d = 0.f; d <= length + 1e-3f && spacing > 0.f; d += spacing) {
+                const float u = std::min(2.999f, 3.f * d / length);
+                const int i = int(u);
+                out.push_back({x + a[i] + (a[i + 1] - a[i]) * (u - float(i)), z + d, false});
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Coins and pickups lead the runner past what stands in its way, never into it: the bot's deaths
+// beyond its band's mean came where they did. A tall figure passed only by a lane change (a totem, a
+// monkey) has no coin running into its lane in the 30 units before it and no pickup in its lane in the
+// 30 units after it (both draw the runner into that lane while the figure is still ahead). Nothing
+// has the runner cross the whole road in haste in front of a row: a row that leaves only an outer lane
+// open has nothing in the other outer lane in the 30 units before it or the 40 after it, and the next
+// row that leaves only the other outer lane open stands at least 60 units on.
+TEST(TrackContent, CoinsAndPickupsNeverDrawTheRunnerIntoWhatStandsInItsWay) {
+    for (const auto& p : regularPieces()) {
+        const auto lures = luresOf(p);
+        std::vector<std::pair<float, float>> blocking; // x, z
+        for (const auto& ph : p.objects) {
+            const json* to = trackObjectOf(ph);
+            if (!to || !blocksItsLane(*to)) continue;
+            const float x = ph["position"][0], z = ph["position"][2];
+            blocking.emplace_back(x, z);
+            const auto t = ObjectType(to->value("objectType", 0));
+            if (ObjectGroup(to->value("objectGroup", 0)) != ObjectGroup::None ||
+                (t != ObjectType::StaticWaba && t != ObjectType::StaticMonke))
+                continue;
+            for (const Lure& l : lures) {
+                if (std::abs(l.x - x) > 1.5f) continue;
+                EXPECT_FALSE(!l.pickup && l.z >= z - 30.f && l.z < z)
+                    << p.name << ": a coin at z " << l.z << " leads into the figure at z " << z << ", x " << x;
+                EXPECT_FALSE(l.pickup && l.z > z && l.z <= z + 30.f)
+                    << p.name << ": a pickup at z " << l.z << " lies just behind the figure at z " << z << ", x " << x;
+            }
+        }
+        // The rows: what blocks a lane, within 3 units of one another along z.
+        struct Row {
+            float first, last;
+            bool lanes[3] = {false, false, false};
+        };
+        std::vector<Row> rows;
+        std::sort(blocking.begin(), blocking.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+        for (const auto& [x, z] : blocking) {
+            if (rows.empty() || z - rows.back().last >= 3.f) rows.push_back({z, z});
+            rows.back().last = z;
+            rows.back().lanes[std::clamp(int(std::lround(x / 6.f)) + 1, 0, 2)] = true;
+        }
+        // The outer lane a row leaves open alone: -1 or 1 (0: none).
+        const auto outerOpen = [](const Row& r) {
+            if (int(r.lanes[0]) + int(r.lanes[1]) + int(r.lanes[2]) != 2 || r.lanes[0] == r.lanes[2]) return 0;
+            return r.lanes[0] ? 1 : -1;
+        };
+        int lastOpen = 0;
+        float lastOpenAt = -1e9f;
+        for (const Row& r : rows) {
+            const int open = outerOpen(r);
+            if (!open) continue;
+            const float other = -6.f * float(open); // the blocked outer lane
+            for (const Lure& l : lures)
+                EXPECT_FALSE(std::abs(l.x - other) < 1.5f && l.z >= r.first - 30.f && l.z < r.last + 40.f &&
+                             (l.z < r.first || l.z > r.last))
+                    << p.name << ": the row at z " << r.first << " leaves only the lane at x " << -other
+                    << " open, and something at z " << l.z << " lies two lanes over, x " << other;
+            EXPECT_FALSE(lastOpen == -open && r.first - lastOpenAt < 60.f)
+                << p.name << ": the rows at z " << lastOpenAt << " and " << r.first << " leave opposite outer lanes open";
+            lastOpen = open;
+            lastOpenAt = r.last;
+        }
+    }
 }

@@ -20,6 +20,10 @@ template <MeshKind K, int Level>
 const MeshData& lighter() {
     return MeshLibrary::lowDetail(K, Level);
 }
+template <int Strips>
+const MeshData& longBox() {
+    return MeshLibrary::longBox(Strips);
+}
 
 struct MeshCase {
     const char* name;
@@ -29,29 +33,37 @@ struct MeshCase {
     bool closed; // every edge shared by two triangles
 };
 
-// 16 segments around, 20 for the coin; 10 bands on the sphere, 5 per capsule hemisphere; the
-// the plane is a 16 x 16 grid; the long box has its four sides along z cut into 16 strips.
+// 16 segments around, 20 for the coin; 8 bands on the sphere, 4 per capsule hemisphere; the
+// the plane is a 16 x 16 grid; the long box has its four sides along z cut into 16 strips (or 8 or 4).
 const MeshCase kCases[] = {
     {"box", &named<MeshKind::Box>, 24, 36, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"cylinder", &named<MeshKind::Cylinder>, 68, 192, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"capsule", &named<MeshKind::Capsule>, 204, 960, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-    {"sphere", &named<MeshKind::Sphere>, 187, 864, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsule", &named<MeshKind::Capsule>, 17 * 10, 16 * 16 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"sphere", &named<MeshKind::Sphere>, 17 * 9, 16 * 14 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"cone", &named<MeshKind::Cone>, 51, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"plane", &named<MeshKind::Plane>, 17 * 17, 16 * 16 * 6, {-0.5f, 0.f, -0.5f}, {0.5f, 0.f, 0.5f}, false},
     {"coin", &named<MeshKind::Coin>, 84, 240, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
-    {"longBox", &MeshLibrary::longBox, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox", &longBox<16>, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox8", &longBox<8>, 4 * 2 * 9 + 2 * 4, (4 * 8 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox4", &longBox<4>, 4 * 2 * 5 + 2 * 4, (4 * 4 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"quad", &named<MeshKind::Quad>, 4, 6, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
     {"star", &named<MeshKind::Star>, 11, 30, {-0.4755283f, -0.4045085f, 0.f}, {0.4755283f, 0.5f, 0.f}, false},
     {"disc", &named<MeshKind::Disc>, 25, 108, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
-    // The lighter forms for far away: 8 segments (12, then 8 on the coin), 6 then 4 sphere bands,
-    // 2 per capsule hemisphere; the same size.
-    {"cylinderLighter", &lighter<MeshKind::Cylinder, 1>, 36, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"sphereLighter", &lighter<MeshKind::Sphere, 1>, 63, 240, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"capsuleLighter", &lighter<MeshKind::Capsule, 1>, 54, 192, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-    {"coneLighter", &lighter<MeshKind::Cone, 1>, 27, 48, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    // The lighter forms: 12, 8 and 4 segments (12, 8 and 8 on the coin), 6, 4 and 2 sphere bands,
+    // 3, 2 and 1 per capsule hemisphere; the same size at every level.
+    {"cylinderLighter", &lighter<MeshKind::Cylinder, 1>, 13 * 2 + 2 * 13, 12 * 4 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"sphereLighter", &lighter<MeshKind::Sphere, 1>, 13 * 7, 12 * 10 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsuleLighter", &lighter<MeshKind::Capsule, 1>, 13 * 8, 12 * 12 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"coneLighter", &lighter<MeshKind::Cone, 1>, 13 * 2 + 13, 12 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"coinLighter", &lighter<MeshKind::Coin, 1>, 52, 144, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
-    {"sphereLightest", &lighter<MeshKind::Sphere, 2>, 45, 144, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"coinLightest", &lighter<MeshKind::Coin, 2>, 36, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"sphereSmall", &lighter<MeshKind::Sphere, 2>, 45, 144, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsuleSmall", &lighter<MeshKind::Capsule, 2>, 9 * 6, 8 * 8 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"coinSmall", &lighter<MeshKind::Coin, 2>, 36, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"sphereLightest", &lighter<MeshKind::Sphere, 3>, 5 * 3, 4 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsuleLightest", &lighter<MeshKind::Capsule, 3>, 5 * 4, 4 * 4 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"cylinderLightest", &lighter<MeshKind::Cylinder, 3>, 5 * 2 + 2 * 5, 4 * 4 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coneLightest", &lighter<MeshKind::Cone, 3>, 5 * 2 + 5, 4 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coinLightest", &lighter<MeshKind::Coin, 3>, 36, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
     {"boxHasNoLighterForm", &lighter<MeshKind::Box, 2>, 24, 36, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
 };
 
@@ -106,6 +118,29 @@ TEST_P(MeshShape, TrianglesFaceTheirNormalsAndClosedShapesHaveNoHoles) {
 INSTANTIATE_TEST_SUITE_P(All, MeshShape, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The lightest form whose outline stays within the tolerance: a polygon of n sides is off a circle
+// of radius r by r (1 - cos(pi / n)), so at 1.25 pixels 4 sides do up to 4.3 pixels of radius,
+// 8 up to 16.4, 12 up to 36.7, and beyond that the full 16.
+TEST(MeshLibrary, PicksTheLightestFormWhoseOutlineStaysWithinTheTolerance) {
+    struct Case {
+        MeshKind kind;
+        float radius;
+        int level;
+    };
+    const Case cases[] = {
+        {MeshKind::Sphere, 0.f, 3},      {MeshKind::Sphere, 4.f, 3},   {MeshKind::Sphere, 4.6f, 2},
+        {MeshKind::Sphere, 16.f, 2},     {MeshKind::Sphere, 17.f, 1},  {MeshKind::Sphere, 36.f, 1},
+        {MeshKind::Sphere, 38.f, 0},     {MeshKind::Sphere, 900.f, 0}, {MeshKind::Capsule, 30.f, 1},
+        {MeshKind::Cylinder, 10.f, 2},   {MeshKind::Cone, 3.f, 3},
+        // The coin keeps 8 sides at its lightest, so it is never drawn as a square.
+        {MeshKind::Coin, 3.f, 3},        {MeshKind::Coin, 16.f, 3},    {MeshKind::Coin, 17.f, 1},
+        {MeshKind::Coin, 40.f, 0},       {MeshKind::Box, 1.f, 0},      {MeshKind::Plane, 1.f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MeshLibrary::detailFor(c.kind, c.radius, 1.25f), c.level) << MeshLibrary::name(c.kind) << " " << c.radius;
+    EXPECT_EQ(MeshLibrary::detailFor(MeshKind::Sphere, 2.f, 0.f), 0) << "no tolerance, full detail";
+}
+
 TEST(MeshLibrary, NamesAsScenesWriteThem) {
     for (int k = 0; k < kMeshKindCount; ++k) {
         const auto kind = MeshKind(k);
@@ -137,7 +172,7 @@ TEST(MeshLibrary, RoundShapesHaveSmoothNormalsAndFlatOnesFaceNormals) {
 // and sprites stay open, and the disc fades out at its edge.
 TEST(MeshLibrary, BakedOcclusionDarkensFeetAndUndersides) {
     for (const MeshData* m : {&MeshLibrary::get(MeshKind::Box), &MeshLibrary::get(MeshKind::Sphere),
-                              &MeshLibrary::get(MeshKind::Capsule), &MeshLibrary::longBox(),
+                              &MeshLibrary::get(MeshKind::Capsule), &MeshLibrary::longBox(8),
                               &MeshLibrary::lowDetail(MeshKind::Cylinder, 2)}) {
         float lowest = 1.f, highest = 0.f, belowMax = 0.f;
         for (const MeshVertex& v : m->vertices) {
