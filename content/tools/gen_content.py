@@ -899,7 +899,7 @@ def define_pieces():
     piece("Easy Fence", 100, [(40, ".", "bu+arc", "."), (40, "c", ".", "c"), (80, "b1", ".", "."), (75, ".", ".", "pu")],
           start=0, end=800)
     piece("Easy Croco", 120, [(40, "croco", ".", "line:40:10:0"), (90, ".", "gruba", "."), (90, "c", ".", "c"),
-                              (110, "pk", ".", ".")], start=0, end=1200)
+                              (110, ".", ".", "pk")], start=0, end=1200)
     piece("Easy Beam", 100, [(45, ".", "bd", "."), (45, "line:30:10:0", ".", "."), (80, ".", ".", "pk"),
                              (85, "pu", ".", ".")], start=0, end=1200)
     # A ramp to run over, its coins up the deck and a letter or fruit beside it.
@@ -908,7 +908,7 @@ def define_pieces():
     # Totems left, right, middle: a slalom the coins show the way through.
     piece("Easy Slalom", 150, [(40, "waba", ".", "."), (30, ".", "line:30:10:0", "."), (80, ".", ".", "waba"),
                                (70, ".", "c", "."), (115, ".", "waba", "."), (100, "line:30:10:0", ".", "."),
-                               (135, "pu", ".", "pk")], start=0, end=1500)
+                               (135, "pu", ".", "."), (145, "pk", ".", ".")], start=0, end=1500)
     # Crocodiles basking in one lane after another, the coins in the lane beside them.
     piece("Easy Creek", 140, [(45, "croco", ".", "."), (20, ".", "line:30:10:0", "."), (90, ".", ".", "croco"),
                               (75, "line:30:10:0", ".", "."), (60, ".", "pk", "."),
@@ -954,7 +954,8 @@ def define_pieces():
           start=800, end=2000)
     # 2,000 on: moving things and fighters.
     piece("Lion Charge", 240, [(50, ".", "mv", "."), (50, "line:30:10:0", ".", "."), (110, "bar", ".", "b1"),
-                               (85, ".", "pk", "."), (95, ".", "line:10:5:0", "."), (160, "bd", "bd", "bd"), (210, "bar", "bar", "bar")], start=2000, end=40000)
+                               (85, ".", "pk", "."), (95, ".", "line:10:5:0", "."), (160, "bd", "bd", "."),
+                               (135, ".", ".", "line:16:8:0"), (210, "bar", "bar", "bar")], start=2000, end=40000)
     piece("Cart Trail", 210, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu"),
                               (100, ".", "pu", "."), (185, "bd", "bd", "bd")], start=2000, end=40000)
     piece("Dojo Road", 190, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud"),
@@ -992,7 +993,7 @@ def define_pieces():
     # Columns of the ruins: tall figures in a weave, the coins between them, never running into a
     # column's lane nor lying just behind one in it (what draws the eye there leads into the column).
     piece("Ruin Columns", 275, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
-                                (12, ".", "pu", "."), (50, ".", "line:30:10:1", "."), (100, "c", ".", "c"),
+                                (12, ".", "pu", "."), (50, ".", "line:30:10:1", "."), (100, "c", ".", "."),
                                 (90, "pk", ".", "."), (115, ".", "line:20:10:0", "."), (205, "bar", "bar", "bar"),
                                 (220, ".", "line:20:10:0", "."), (250, "waba", ".", "waba")], start=5000, end=40000)
     # Three short tunnels, left, middle and right, with bales beside them.
@@ -1004,7 +1005,7 @@ def define_pieces():
           start=5000, end=40000)
     # A stampede: an animal in each lane, one after another.
     piece("Stampede", 275, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
-                            (35, ".", "line:40:10:0", "."), (65, ".", ".", "pk"), (110, "pu", ".", "."),
+                            (35, ".", "line:40:10:0", "."), (65, ".", ".", "pk"), (115, ".", "pu", "."),
                             (205, "bd", "bd", "bd"), (250, "b1", ".", "b1")],
           start=5000, end=40000)
     # Fighters either side of the middle lane, a bar to finish.

@@ -281,8 +281,10 @@ std::vector<Lure> luresOf(const Piece& p) {
 // monkey) has no coin running into its lane in the 30 units before it and no pickup in its lane in the
 // 30 units after it (both draw the runner into that lane while the figure is still ahead). Nothing
 // has the runner cross the whole road in haste in front of a row: a row that leaves only an outer lane
-// open has nothing in the other outer lane in the 30 units before it or the 40 after it, and the next
-// row that leaves only the other outer lane open stands at least 60 units on.
+// open has nothing in the other outer lane in the 30 units before it or the 40 after it, the next row
+// that leaves only the other outer lane open stands at least 60 units on, and after a row in the middle
+// lane with a way beside it nothing in the 40 units after it lies on the other side from what led up
+// to it in the 30 units before.
 TEST(TrackContent, CoinsAndPickupsNeverDrawTheRunnerIntoWhatStandsInItsWay) {
     for (const auto& p : regularPieces()) {
         const auto lures = luresOf(p);
@@ -324,6 +326,22 @@ TEST(TrackContent, CoinsAndPickupsNeverDrawTheRunnerIntoWhatStandsInItsWay) {
         int lastOpen = 0;
         float lastOpenAt = -1e9f;
         for (const Row& r : rows) {
+            // A row in the middle lane that leaves a way beside it: what leads up to it on one side
+            // is not followed by something on the other side, which the runner would cross to in
+            // front of the row.
+            if (r.lanes[1] && !(r.lanes[0] && r.lanes[2])) {
+                int sidesBefore = 0; // 1 left, 2 right
+                for (const Lure& l : lures)
+                    if (std::abs(l.x) > 3.f && l.z >= r.first - 30.f && l.z < r.first) sidesBefore |= l.x < 0.f ? 1 : 2;
+                if (sidesBefore == 1 || sidesBefore == 2) {
+                    for (const Lure& l : lures) {
+                        EXPECT_FALSE(std::abs(l.x) > 3.f && l.z > r.last && l.z <= r.last + 40.f &&
+                                     (l.x < 0.f ? 1 : 2) != sidesBefore)
+                            << p.name << ": the row at z " << r.first << " stands in the middle, the way up to it is on one "
+                            << "side and something at z " << l.z << ", x " << l.x << " on the other just after it";
+                    }
+                }
+            }
             const int open = outerOpen(r);
             if (!open) continue;
             const float other = -6.f * float(open); // the blocked outer lane
