@@ -299,7 +299,18 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
             // Headless, the picture is all that was asked for unless a length was given too.
             if (!visible_ && !bench && !o.seconds && !o.frames) return false;
         }
-        if (visible_) {
+        // Only frames of a run in play choose the quality: the menu is far lighter than the track, and
+        // a choice made on it would keep the full level on a machine that cannot run it. While they are
+        // measured, the frame's drawing is finished before the swap, so that its work is told apart from
+        // the wait for the display (a deferred swap holds both).
+        const bool measured = realTime && GraphicsQuality::measuring() && GameGlobals::instance &&
+                              GameGlobals::instance->currentGameState == GameStateName::gameRunning;
+        FramePacer::Nanos workEnd = 0;
+        if (visible_ && measured) {
+            render.finish();
+            workEnd = FramePacer::now();
+            swap();
+        } else if (visible_) {
             if (deferSwaps && render.worldScale() >= 1.f) {
                 render.flush();
                 swapPending = true;
@@ -316,11 +327,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         // it, inside it, takes the place of its own.
         if (!visible_) render.finish();
         const FramePacer::Nanos frameEnd = FramePacer::now();
-        if (realTime && GraphicsQuality::measuring()) {
-            // Without a stored quality the first frames' work chooses one, timed as a benchmark
-            // frame is, less the swap's wait where the display paces the swaps.
-            GraphicsQuality::noteFrame(double(frameEnd - frameStart - (pacer.displayPaces() ? swapTime : 0)) * 1e-9);
-        }
+        if (measured) GraphicsQuality::noteFrame(double(workEnd - frameStart) * 1e-9);
         if (bench) frameTimes.push_back(double(frameEnd - frameStart) * 1e-9);
         return true;
     };
