@@ -582,8 +582,10 @@ void RenderSystem::drawWorld(const Camera& camera) {
     const glm::mat4 projection = camera.projectionMatrix(aspect);
     const Frustum frustum = sidesOf(projection * view);
     const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
+    // Pixels of the target the world is drawn into (half the window's at graphics quality 0), which
+    // is what the lighter forms and the tiny-mesh culling are measured in.
     const float pixelsPerUnit =
-        0.5f * float(drawableHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
+        0.5f * float(worldHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
     // Round meshes small on screen are drawn in their lighter forms: the same shape and size, its
     // outline within a pixel or so of the full form's. What counts is the radius of the round part:
     // the ring of a cylinder, cone or coin, the largest half axis of a sphere or capsule (whose caps

@@ -355,5 +355,42 @@ TEST_F(OffscreenRender, LowQualityDrawsTheWorldSmallerAndStretchesIt) {
     rs.shutdown();
 }
 
+// At quality 0 the world is drawn at half the window's size, so the lighter forms of round meshes
+// are chosen for the pixels of that target: the same forms as a window of half the size at full
+// quality, lighter than the window's own size would take for some of them.
+TEST_F(OffscreenRender, LighterFormsAreChosenInThePixelsTheWorldIsDrawnAt) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    RenderSystem& rs = RenderSystem::get();
+    if (!rs.init(320, 240, "test", false)) GTEST_SKIP() << "no GL context here";
+    GameObject* camObj = scene->createObject("Main Camera");
+    camObj->transform().localPosition = {0.f, 1.f, -6.f};
+    camObj->addComponent<Camera>();
+    // Balls from a few pixels to most of the view across, nearer and further.
+    for (int i = 0; i < 12; ++i) {
+        GameObject* ball = scene->createObject("Ball");
+        ball->transform().localPosition = {float(i % 4) * 1.5f - 2.25f, 1.f, float(i / 4) * 6.f};
+        const float size = 0.05f * std::pow(1.8f, float(i));
+        ball->transform().localScale = {size, size, size};
+        ball->addComponent<MeshRenderer>()->setMesh("sphere");
+    }
+    auto trianglesAt = [&](int width, int height, int quality) {
+        SDL_SetWindowSize(rs.window(), width, height);
+        rs.resize(width, height);
+        GraphicsQuality::set(quality);
+        rs.render();
+        rs.present();
+        EXPECT_EQ(rs.worldHeight(), quality == 0 ? height / 2 : height);
+        return rs.lastFrame().triangles;
+    };
+    const int full = trianglesAt(320, 240, 2);
+    const int halved = trianglesAt(320, 240, 0);
+    const int small = trianglesAt(160, 120, 2);
+    EXPECT_EQ(halved, small);
+    EXPECT_LT(halved, full);
+    GraphicsQuality::set(2);
+    rs.shutdown();
+}
+
 } // namespace
 } // namespace canopy::test
