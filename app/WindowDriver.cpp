@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScriptPlayer.h"
 #include "platform/input/SdlInput.h"
+#include "platform/render/GraphicsQuality.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/store/Store.h"
 #include "platform/time/Time.h"
@@ -204,6 +205,31 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
     if (bench) frameTimes.reserve(size_t(*o.benchFrames));
 
     bool menuShown = false;
+    // Drawing is sent to the rasterizer and the swap that shows it waits until the next frame's game
+    // step is done: on a software rasterizer the step then runs while the frame is being drawn
+    // instead of before it (about 1 ms of a 13 ms frame at 1280 x 720). Not where the world was drawn
+    // in its own smaller target (graphics quality 0): that frame is drawn in two parts, and waiting
+    // measured slower there. The start-up benchmark swaps at once (its figure is the first menu on
+    // screen).
+    const bool deferSwaps = visible_ && !o.benchStartup;
+    bool swapPending = false;
+    FramePacer::Nanos swapTime = 0;
+    auto swap = [&] {
+        swapPending = false;
+        const FramePacer::Nanos swapStart = FramePacer::now();
+        render.present();
+        swapTime = FramePacer::now() - swapStart;
+        if (realTime) pacer.noteSwap(swapTime);
+        if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == GameStateName::openingScene) {
+            menuShown = true;
+            const FramePacer::Nanos sinceLaunch = FramePacer::now() - kLaunch;
+            logLine("Main menu on screen ", sinceLaunch / 1'000'000, " ms after launch (frame ", framesRun, ")");
+            if (o.benchStartup) {
+                std::printf("startup=%.1f ms\n", double(sinceLaunch) * 1e-6);
+                std::fflush(stdout);
+            }
+        }
+    };
     FramePacer::Nanos last = FramePacer::now();
     // One frame; false once the session is over. A loop runs it on the desktop, the browser's
     // animation frames in the page.
@@ -239,6 +265,8 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         const Scene* sceneBefore = &engine.activeScene();
         engine.frame(dt);
         ++framesRun;
+        swapTime = 0;
+        if (swapPending) swap();
         trace.frameDone();
         if (trace.failed()) {
             std::fprintf(stderr, "canopy-dash: --trace: %s; stopping\n", trace.error().c_str());
@@ -271,31 +299,41 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
             // Headless, the picture is all that was asked for unless a length was given too.
             if (!visible_ && !bench && !o.seconds && !o.frames) return false;
         }
-        if (visible_) {
-            const FramePacer::Nanos swapStart = FramePacer::now();
-            render.present();
-            if (realTime) pacer.noteSwap(FramePacer::now() - swapStart);
-            if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == GameStateName::openingScene) {
-                menuShown = true;
-                const FramePacer::Nanos sinceLaunch = FramePacer::now() - kLaunch;
-                logLine("Main menu on screen ", sinceLaunch / 1'000'000, " ms after launch (frame ", framesRun, ")");
-                if (o.benchStartup) {
-                    std::printf("startup=%.1f ms\n", double(sinceLaunch) * 1e-6);
-                    std::fflush(stdout);
-                    return false;
-                }
+        // Only frames of a run in play choose the quality: the menu is far lighter than the track, and
+        // a choice made on it would keep the full level on a machine that cannot run it. While they are
+        // measured, the frame's drawing is finished before the swap, so that its work is told apart from
+        // the wait for the display (a deferred swap holds both).
+        const bool measured = realTime && GraphicsQuality::measuring() && GameGlobals::instance &&
+                              GameGlobals::instance->currentGameState == GameStateName::gameRunning;
+        FramePacer::Nanos workEnd = 0;
+        if (visible_ && measured) {
+            render.finish();
+            workEnd = FramePacer::now();
+            swap();
+        } else if (visible_) {
+            if (deferSwaps && render.worldScale() >= 1.f) {
+                render.flush();
+                swapPending = true;
+            } else {
+                swap();
+                if (o.benchStartup && menuShown) return false;
             }
         }
         // An offscreen frame is done before the next begins. A window's frame is timed as the player
         // gets it: from the start of the frame until it is handed to the screen, the swap waiting for
         // what is still being drawn, as in the normal loop (no glFinish that would keep the game
-        // thread and the rasterizer from overlapping).
+        // thread and the rasterizer from overlapping). Where the swap waits for the next frame's
+        // game step, the frame is timed to the end of its drawing, and the swap of the one before
+        // it, inside it, takes the place of its own.
         if (!visible_) render.finish();
-        if (bench) frameTimes.push_back(double(FramePacer::now() - frameStart) * 1e-9);
+        const FramePacer::Nanos frameEnd = FramePacer::now();
+        if (measured) GraphicsQuality::noteFrame(double(workEnd - frameStart) * 1e-9);
+        if (bench) frameTimes.push_back(double(frameEnd - frameStart) * 1e-9);
         return true;
     };
     // What follows the last frame; returns the exit code.
     auto finish = [&]() -> int {
+        if (swapPending) swap();
         GamePads::shutdown();
         if (!shotTaken) {
             Log::write(!drawing_  ? "Screenshot not taken: nothing is being drawn (no display)"
@@ -309,8 +347,9 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
                 exitCode = std::max(exitCode, 1); // a benchmark without figures has failed
             } else {
                 const FrameTimeSummary s = summarizeFrameTimes(frameTimes.data(), int(frameTimes.size()));
-                std::printf("frames=%zu size=%dx%d mean=%.2f ms\n", frameTimes.size(), Input::screenWidth(),
-                            Input::screenHeight(), s.mean);
+                std::printf("frames=%zu size=%dx%d quality=%d scale=%.2f mean=%.2f ms\n", frameTimes.size(),
+                            Input::screenWidth(), Input::screenHeight(), GraphicsQuality::level(),
+                            double(render.worldScale()), s.mean);
                 // What the last frame sent: with 1/60 s a frame, --bench-frames 1200 ends at 20 s of play.
                 const RenderSystem::FrameStats& f = render.lastFrame();
                 std::printf("last frame: %d meshes, %d triangles, %d vertices, %d draw calls; shadows of %d: %d triangles, "

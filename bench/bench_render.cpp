@@ -223,6 +223,8 @@ void BM_RenderTrackFrame(benchmark::State& state) {
     state.counters["meshes"] = meshes;
     state.counters["drawn"] = rs.lastFrame().instances;
     state.counters["drawCalls"] = rs.lastFrame().drawCalls;
+    state.counters["triangles"] = rs.lastFrame().triangles + rs.lastFrame().shadowTriangles;
+    state.counters["vertices"] = rs.lastFrame().vertices + rs.lastFrame().shadowVertices;
     Engine::get().reset();
     rs.shutdown();
 }

@@ -9,6 +9,7 @@ namespace canopy::gl {
 #define CANOPY_GL_FUNCTIONS(X)                                                                               \
     X(void, Clear, (GLbitfield))                                                                             \
     X(void, Finish, ())                                                                                      \
+    X(void, Flush, ())                                                                                       \
     X(void, ClearColor, (GLfloat, GLfloat, GLfloat, GLfloat))                                                \
     X(void, Viewport, (GLint, GLint, GLsizei, GLsizei))                                                      \
     X(void, Enable, (GLenum))                                                                                \
@@ -66,6 +67,18 @@ namespace canopy::gl {
     X(void, TexImage2D, (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))        \
     X(void, TexParameteri, (GLenum, GLenum, GLint))                                                          \
     X(void, GenerateMipmap, (GLenum))                                                                        \
+    X(void, GenFramebuffers, (GLsizei, GLuint*))                                                             \
+    X(void, DeleteFramebuffers, (GLsizei, const GLuint*))                                                    \
+    X(void, BindFramebuffer, (GLenum, GLuint))                                                               \
+    X(void, FramebufferTexture2D, (GLenum, GLenum, GLenum, GLuint, GLint))                                   \
+    X(GLenum, CheckFramebufferStatus, (GLenum))                                                              \
+    X(void, GenRenderbuffers, (GLsizei, GLuint*))                                                            \
+    X(void, DeleteRenderbuffers, (GLsizei, const GLuint*))                                                   \
+    X(void, BindRenderbuffer, (GLenum, GLuint))                                                              \
+    X(void, RenderbufferStorage, (GLenum, GLenum, GLsizei, GLsizei))                                         \
+    X(void, FramebufferRenderbuffer, (GLenum, GLenum, GLenum, GLuint))                                       \
+    X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))   \
+    X(void, DrawArrays, (GLenum, GLint, GLsizei))                                                            \
     X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                            \
     X(void, DrawElementsInstanced, (GLenum, GLsizei, GLenum, const void*, GLsizei))
 

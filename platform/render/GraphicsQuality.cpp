@@ -39,10 +39,16 @@ float GraphicsQuality::particleShare() {
     return kShare[level()];
 }
 
-int GraphicsQuality::levelForFrameTime(double medianSeconds) {
-    if (medianSeconds > 0.030) return 0;
-    if (medianSeconds > 0.021) return 1;
-    return 2;
+float GraphicsQuality::worldScale() {
+    // Half the size at 0 (a quarter of the pixels). A scale between buys little on the software
+    // rasterizer: stretching the world costs about as much as three quarters of its pixels save.
+    constexpr float kScale[] = {0.5f, 1.f, 1.f};
+    return kScale[level()];
+}
+
+int GraphicsQuality::levelForFrameTime(double medianSeconds, int measuredLevel) {
+    measuredLevel = std::clamp(measuredLevel, 0, 2);
+    return medianSeconds <= kFrameBudget ? measuredLevel : std::max(measuredLevel - 1, 0);
 }
 
 void GraphicsQuality::startMeasuring(bool on) {
@@ -60,12 +66,23 @@ bool GraphicsQuality::noteFrame(double seconds) {
     if (i < 0) return false;
     s.times[size_t(i)] = seconds;
     if (i + 1 < kFramesMeasured) return false;
-    s.measuring = false;
     auto mid = s.times.begin() + kFramesMeasured / 2;
     std::nth_element(s.times.begin(), mid, s.times.end());
-    set(levelForFrameTime(*mid));
+    const int measured = level();
+    const int next = levelForFrameTime(*mid, measured);
+    const int ms10 = int(*mid * 10000.0 + 0.5);
+    if (next != measured) {
+        // The lower level's frames are measured afresh, after their own start-up (a new target size,
+        // a rebuilt sky).
+        logLine("Graphics quality ", measured, " misses the frame budget (median ", ms10 / 10, ".", ms10 % 10,
+                " ms); trying ", next);
+        set(next);
+        s.seen = 0;
+        return false;
+    }
+    s.measuring = false;
     Store::get().setInt(kStoreKey, level());
-    logLine("Graphics quality ", level(), " chosen from a median frame time of ", int(*mid * 1000.0 + 0.5), " ms");
+    logLine("Graphics quality ", level(), " chosen from a median frame time of ", ms10 / 10, ".", ms10 % 10, " ms");
     return true;
 }
 

@@ -4,9 +4,12 @@
 //   2: shadows of every caster near enough to see, the sky with its clouds and hills, full effects
 //   1: shadows of the runner and its chasers and of casters close ahead; effects with fewer particles
 //   0: the soft disc under the runner instead of shadows, the sky without clouds and hills, effects
-//      with the fewest particles
-// Without a stored value the game starts at 2 and, in a window paced to the display, chooses from
-// the frame times of its first seconds, then stores the choice; a stored value is used as it is.
+//      with the fewest particles, the world drawn at half the window's width and height
+// Without a stored value the game starts at 2 and, in a window paced to the display, measures the
+// work of its first frames in a run (from each frame's start until it is handed to the screen, without the
+// pacing's wait): a level whose median misses the frame budget gives way to the one below, which
+// is measured in turn, until one meets it or 0 is reached. The choice is stored; a stored value is
+// used as it is.
 #include <array>
 #include <cstdint>
 
@@ -17,6 +20,8 @@ public:
     static constexpr const char* kStoreKey = "graphicsQuality";
     static constexpr int kFramesSkipped = 30;   // start-up frames, not counted
     static constexpr int kFramesMeasured = 150; // then this many, about 2.5 s at 60 fps
+    // The work a frame may take: half a period at 60 Hz, so that the slower frames still make it.
+    static constexpr double kFrameBudget = 0.0083;
 
     static int level();
     static void set(int level);
@@ -26,12 +31,17 @@ public:
     static float particleShare();
     static bool shadows() { return level() >= 1; }
     static bool skyDetails() { return level() >= 1; }
+    // The share of the window's width and height the 3D world is drawn at (1, 1, 0.5): it is
+    // stretched over the window, and the interface is drawn on top at the window's own size.
+    static float worldScale();
 
-    // Counts a shown frame of `seconds` (the time since the previous one). Once the first seconds
-    // are measured, picks the level from their median, stores it, and stops counting: true then.
+    // Counts the work of a shown frame, `seconds`. Once a level's frames are measured, keeps it if
+    // their median meets the budget (or it is 0), stores it and stops counting: true then. A level
+    // that misses gives way to the next lower one, whose frames are measured from the start.
     static bool noteFrame(double seconds);
-    // The level for a median frame time: 2 up to 21 ms, 1 up to 30 ms, 0 above.
-    static int levelForFrameTime(double medianSeconds);
+    // The level that follows a median frame time measured at `measuredLevel`: the same one when it
+    // meets the budget, else the one below (never below 0).
+    static int levelForFrameTime(double medianSeconds, int measuredLevel);
     // Starts measuring again (a new window, tests).
     static void startMeasuring(bool on);
     static bool measuring();

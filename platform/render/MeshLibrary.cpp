@@ -53,21 +53,27 @@ struct ProfilePoint {
     float normalRadial, normalY; // the smooth normal in the profile plane
 };
 
-// Rings of `segments` + 1 vertices (the seam is doubled so normals stay smooth across it), joined
-// ring to ring. Triangles that collapse at a ring of radius 0 (poles, apex) are left out.
+// Rings of `segments` vertices joined ring to ring, the seam shared (the shapes carry no texture
+// coordinates, so nothing tells its two sides apart). A ring of radius 0 whose normal points along
+// the axis (a pole) is one vertex; an apex keeps its ring, for its normals lean every way round.
+// Triangles that collapse at a ring of radius 0 are left out.
 void addLathe(MeshData& m, const std::vector<ProfilePoint>& profile, int segments) {
     const auto first = uint32_t(m.vertices.size());
-    const auto ring = uint32_t(segments + 1);
+    std::vector<uint32_t> start, size;
     for (const ProfilePoint& p : profile) {
-        for (int j = 0; j <= segments; ++j) {
+        const bool pole = p.radius <= 0.f && p.normalRadial == 0.f;
+        start.push_back(uint32_t(m.vertices.size()) - first);
+        size.push_back(pole ? 1u : uint32_t(segments));
+        for (int j = 0; j < (pole ? 1 : segments); ++j) {
             const float a = 2.f * kPi * float(j) / float(segments);
             const glm::vec3 n = glm::normalize(around(p.normalRadial, p.normalY, a));
             m.vertices.push_back({around(p.radius, p.y, a), n});
         }
     }
+    auto at = [&](size_t ring, uint32_t j) { return first + start[ring] + j % size[ring]; };
     for (uint32_t i = 0; i + 1 < profile.size(); ++i) {
         for (uint32_t j = 0; j < uint32_t(segments); ++j) {
-            const uint32_t a = first + i * ring + j, b = a + 1, c = a + ring + 1, d = a + ring;
+            const uint32_t a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
             if (profile[i].radius > 0.f) m.indices.insert(m.indices.end(), {a, b, c});
             if (profile[i + 1].radius > 0.f) m.indices.insert(m.indices.end(), {a, c, d});
         }
@@ -247,16 +253,17 @@ MeshData MeshLibrary::build(MeshKind kind, int level) {
     return m;
 }
 
-MeshData MeshLibrary::buildLongBox() {
+MeshData MeshLibrary::buildLongBox(int strips) {
     MeshData m;
-    addBox(m, kLongBoxStrips);
+    addBox(m, std::max(strips, 1));
     bakeOcclusion(m, -0.5f, 0.5f);
     return m;
 }
 
-const MeshData& MeshLibrary::longBox() {
-    static const MeshData m = buildLongBox();
-    return m;
+const MeshData& MeshLibrary::longBox(int strips) {
+    static const std::array<MeshData, 3> all{buildLongBox(kLongBoxStrips), buildLongBox(kLongBoxStrips / 2),
+                                             buildLongBox(kLongBoxStrips / 4)};
+    return strips >= kLongBoxStrips ? all[0] : strips >= kLongBoxStrips / 2 ? all[1] : all[2];
 }
 
 bool MeshLibrary::hasLowDetail(MeshKind kind) {

@@ -75,9 +75,10 @@ public:
     // Built on first use and kept.
     static const MeshData& get(MeshKind kind);
     static MeshData build(MeshKind kind);
-    // The unit box with its four sides along z cut into kLongBoxStrips strips.
-    static const MeshData& longBox();
-    static MeshData buildLongBox();
+    // The unit box with its four sides along z cut into strips: kLongBoxStrips, or 8 or 4 of them
+    // where the bend curves the box little over its length on screen.
+    static const MeshData& longBox(int strips = kLongBoxStrips);
+    static MeshData buildLongBox(int strips = kLongBoxStrips);
 
     // The round shapes (cylinder, capsule, sphere, cone, coin) with fewer segments and bands, for
     // where they cover few pixels: level 1 has 12 segments and half the bands (6 on the sphere, 3 per

@@ -150,7 +150,7 @@ const std::array<int, RenderSystem::kDrawMeshes>& RenderSystem::drawRank(bool bl
             for (int k = 0; k < kMeshKindCount; ++k)
                 if (k != int(MeshKind::Plane)) kind(k);
             kind(int(MeshKind::Plane));
-            r[size_t(b)][size_t(kLongBox)] = next++;
+            for (int f = 0; f < kLongBoxForms; ++f) r[size_t(b)][size_t(kLongBox + f)] = next++;
         }
         return r;
     }();
@@ -235,7 +235,8 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     if (SDL_GL_SetSwapInterval(visible ? 1 : 0) != 0 && visible) SDL_GL_SetSwapInterval(0);
     visible_ = visible;
     vsyncWanted_ = visible;
-    // Without a stored choice, a window paced to the display picks one from its first seconds.
+    // Without a stored choice, a window paced to the display picks one from its first seconds (the
+    // frames' work is measured by the loop that paces them).
     GraphicsQuality::startMeasuring(!GraphicsQuality::load() && visible);
     if (!setUp()) {
         shutdown();
@@ -253,7 +254,9 @@ bool RenderSystem::setUp() {
     uiFlatProgram_ = link(shaders::kUiVertex, shaders::kUiFlatFragment, gles_, "interface's plain");
     shadowProgram_ = link(shaders::kShadowVertex, shaders::kShadowFragment, gles_, "shadow");
     skyProgram_ = link(shaders::kSkyVertex, shaders::kSkyFragment, gles_, "sky");
-    if (!meshProgram_ || !uiProgram_ || !uiFlatProgram_ || !shadowProgram_ || !skyProgram_) return false;
+    upscaleProgram_ = link(shaders::kUpscaleVertex, shaders::kUpscaleFragment, gles_, "upscale");
+    if (!meshProgram_ || !uiProgram_ || !uiFlatProgram_ || !shadowProgram_ || !skyProgram_ || !upscaleProgram_)
+        return false;
 
     auto u = [&](const char* n) { return gl::GetUniformLocation(meshProgram_, n); };
     mu_.view = u("uView");
@@ -280,6 +283,8 @@ bool RenderSystem::setUp() {
     uiProjection_ = gl::GetUniformLocation(uiProgram_, "uProjection");
     uiAtlas_ = gl::GetUniformLocation(uiProgram_, "uAtlas");
     uiFlatProjection_ = gl::GetUniformLocation(uiFlatProgram_, "uProjection");
+    upscaleImage_ = gl::GetUniformLocation(upscaleProgram_, "uImage");
+    gl::GenVertexArrays(1, &upscaleVao_); // the upscale's triangle needs no attributes, but a core context a VAO
 
     // Every procedural mesh in one vertex and one index buffer; indices are already offset to
     // their mesh's first vertex, so a plain instanced draw of a range is enough (GLES 3.0 has no
@@ -290,7 +295,7 @@ bool RenderSystem::setUp() {
     for (int k = 0; k < kMeshKindCount; ++k)
         for (int level = 0; level < MeshLibrary::kDetailLevels; ++level)
             table[size_t(detailMesh(MeshKind(k), level))] = &MeshLibrary::lowDetail(MeshKind(k), level);
-    table[size_t(kLongBox)] = &MeshLibrary::longBox();
+    for (int f = 0; f < kLongBoxForms; ++f) table[size_t(kLongBox + f)] = &MeshLibrary::longBox(MeshLibrary::kLongBoxStrips >> f);
     for (int k = 0; k < kDrawMeshes; ++k) {
         const MeshData& m = *table[size_t(k)];
         const auto base = uint32_t(vertices.size());
@@ -406,23 +411,107 @@ void RenderSystem::resize(int width, int height) {
     updateDrawableSize();
 }
 
+void RenderSystem::scaledSize(int width, int height, float scale, int& scaledWidth, int& scaledHeight) {
+    scale = std::clamp(scale, 0.f, 1.f);
+    scaledWidth = std::clamp(int(std::lround(double(width) * scale)), 1, std::max(width, 1));
+    scaledHeight = std::clamp(int(std::lround(double(height) * scale)), 1, std::max(height, 1));
+}
+
+bool RenderSystem::bindWorldTarget(float scale) {
+    int w = drawableWidth_, h = drawableHeight_;
+    if (scale < 1.f) scaledSize(drawableWidth_, drawableHeight_, scale, w, h);
+    if (scale >= 1.f || targetRefused_ || (w == drawableWidth_ && h == drawableHeight_)) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        worldScale_ = 1.f;
+        worldWidth_ = drawableWidth_;
+        worldHeight_ = drawableHeight_;
+        return false;
+    }
+    if (w != targetWidth_ || h != targetHeight_) {
+        // Made on the first scaled frame and again only when the window or the quality changes size.
+        releaseWorldTarget();
+        gl::GenTextures(1, &worldColour_);
+        gl::BindTexture(GL_TEXTURE_2D, worldColour_);
+        // Nearest: at half the size each pixel of the world becomes a square of four. On the software
+        // rasterizer a linear filter costs about what the smaller world saves.
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        gl::GenRenderbuffers(1, &worldDepth_);
+        gl::BindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+        gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        gl::GenFramebuffers(1, &worldFbo_);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColour_, 0);
+        gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+        const GLenum status = gl::CheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            logLine("Renderer: no offscreen target for the world at ", w, "x", h, " (status 0x", std::hex, status,
+                    "); it is drawn at the window's size");
+            releaseWorldTarget();
+            targetRefused_ = true;
+            return bindWorldTarget(1.f);
+        }
+        targetWidth_ = w;
+        targetHeight_ = h;
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+    worldScale_ = scale;
+    worldWidth_ = w;
+    worldHeight_ = h;
+    return true;
+}
+
+void RenderSystem::releaseWorldTarget() {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (worldFbo_) gl::DeleteFramebuffers(1, &worldFbo_);
+    if (worldDepth_) gl::DeleteRenderbuffers(1, &worldDepth_);
+    if (worldColour_) gl::DeleteTextures(1, &worldColour_);
+    worldFbo_ = worldDepth_ = worldColour_ = 0;
+    targetWidth_ = targetHeight_ = 0;
+}
+
+void RenderSystem::upscaleWorld() {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, drawableWidth_, drawableHeight_);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_CULL_FACE);
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_FALSE);
+    gl::UseProgram(upscaleProgram_);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, worldColour_);
+    gl::Uniform1i(upscaleImage_, 0);
+    gl::BindVertexArray(upscaleVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::BindVertexArray(0);
+    gl::DepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+}
+
 void RenderSystem::render() {
     if (!active()) return;
     stats_ = {};
-    gl::Viewport(0, 0, drawableWidth_, drawableHeight_);
     Camera* camera = Camera::main();
+    // The world below the window's resolution at the lower qualities, into its own target; the
+    // interface always at the window's, so text stays sharp.
+    const bool scaled = camera && bindWorldTarget(GraphicsQuality::worldScale());
+    if (!camera) bindWorldTarget(1.f);
+    gl::Viewport(0, 0, worldWidth_, worldHeight_);
     const Color clear = camera ? camera->clearColor : Color{0.f, 0.f, 0.f, 1.f};
     gl::ClearColor(clear.r, clear.g, clear.b, 1.f);
     gl::DepthMask(GL_TRUE);
     gl::StencilMask(0xff);
     gl::ClearStencil(0);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    noteFrameForQuality();
     if (camera) {
         FrameInterpolation::get().prepareDraw();
         drawWorld(*camera);
         FrameInterpolation::get().finishDraw();
     }
+    if (scaled) upscaleWorld();
     drawUi();
     if (!reportedGlError_) {
         if (const GLenum e = gl::GetError(); e != GL_NO_ERROR) {
@@ -441,16 +530,6 @@ bool RenderSystem::drawsShadows() const { return active() && GraphicsQuality::sh
 
 void RenderSystem::setRunnerShadow(const void* root, const glm::vec3& feet, float ground, float scale, float strength) {
     runnerShadow_ = {root, feet, ground, scale, strength};
-}
-
-void RenderSystem::noteFrameForQuality() {
-    if (!GraphicsQuality::measuring()) return;
-    const uint64_t now = SDL_GetPerformanceCounter();
-    const uint64_t last = lastFrameNanos_;
-    lastFrameNanos_ = now;
-    // Only frames paced to the display say what the machine manages; an uncapped benchmark does not.
-    if (!visible_ || !vsyncWanted_ || last == 0) return;
-    GraphicsQuality::noteFrame(double(now - last) / double(SDL_GetPerformanceFrequency()));
 }
 
 namespace {
@@ -511,6 +590,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     // are as tall as the capsule is long). See-through ones go by distance only, so that those of a
     // kind fall into few buckets, each sorted far to near within itself.
     const float nearest = std::max(camera.nearClip, 1e-3f);
+    const float fogSpan = camera.fog && reach > fogFrom ? 1.f / (reach - fogFrom) : 0.f;
     auto roundDetail = [&](MeshKind kind, const glm::mat4& model, float depth, float radius, bool blended) -> uint32_t {
         if (blended) return uint32_t(detailMesh(kind, depth - radius > kBlendedDetailDepth ? kSmallDetail : 0));
         const float x = glm::dot(glm::vec3(model[0]), glm::vec3(model[0]));
@@ -520,7 +600,23 @@ void RenderSystem::drawWorld(const Camera& camera) {
                              : kind == MeshKind::Cylinder || kind == MeshKind::Cone ? std::max(x, z)
                                                                                     : std::max({x, y, z});
         const float pixels = 0.5f * std::sqrt(across) * pixelsPerUnit / std::max(depth, nearest);
-        return uint32_t(detailMesh(kind, MeshLibrary::detailFor(kind, pixels, detailTolerance_)));
+        // In the fog an outline moved by a pixel changes that pixel by what the fog leaves of the
+        // shape's contrast: up to twice the tolerance there (from its nearest point, the least fogged).
+        const float fogged = std::clamp((depth - radius - fogFrom) * fogSpan, 0.f, 0.5f);
+        return uint32_t(detailMesh(kind, MeshLibrary::detailFor(kind, pixels, detailTolerance_ / (1.f - fogged))));
+    };
+    // A long box is cut into strips so that it curves with the bend; fewer strips do where the
+    // chord of a strip strays from the curve by no more than the tolerance on screen, measured at the
+    // box's nearest point. The bend moves a point by k * size * d^2, so a chord of length l is off
+    // the curve by at most k * size * l^2 / 4 in the middle.
+    const float bendCurve = WorldBend::kScale * std::max(std::abs(bend.xSize), std::abs(bend.ySize));
+    auto longBoxForm = [&](float depth, float radius, float length) -> uint32_t {
+        const float pixels = pixelsPerUnit / std::max(depth - radius, nearest);
+        for (int f = kLongBoxForms - 1; f > 0; --f) {
+            const float strip = length / float(MeshLibrary::kLongBoxStrips >> f);
+            if (bendCurve * strip * strip * 0.25f * pixels <= detailTolerance_) return uint32_t(kLongBox + f);
+        }
+        return uint32_t(kLongBox);
     };
     const int quality = GraphicsQuality::level();
     const bool shadows = drawsShadows();
@@ -544,7 +640,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         uint32_t mesh = uint32_t(*kind);
         const bool longBox = *kind == MeshKind::Box &&
                              std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z) > kLongBoxLength;
-        if (longBox) mesh = kLongBox;
+        if (longBox) mesh = longBoxForm(depth, radius, std::abs(model[0].z) + std::abs(model[1].z) + std::abs(model[2].z));
 
         // Shapes on or over the track cast a shadow onto it, whether or not they are in view.
         const bool solid = c.a >= 1.f && !r->emissive && *kind != MeshKind::Plane && *kind != MeshKind::Quad &&
@@ -556,7 +652,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
             const float ground = runner ? runnerShadow_.ground : 0.f;
             const float top = model[3].y + halfHeight - ground;
             if (top > 0.15f && model[3].y - halfHeight - ground < kShadowTopBelow && (quality >= 2 || runner || depth < shadowReach)) {
-                const uint32_t shadowMesh = longBox ? kLongBox : uint32_t(detailMesh(*kind, kSmallDetail));
+                const uint32_t shadowMesh = longBox ? mesh : uint32_t(detailMesh(*kind, kSmallDetail));
                 Instance s{model, {0.f, ground, 0.f, 1.f}, {ground, 1.f, 0.f, 0.f}};
                 if (runner) {
                     const glm::vec3 feet = runnerShadow_.feet + runnerOffset;
@@ -844,6 +940,10 @@ void RenderSystem::finish() {
     if (active()) gl::Finish();
 }
 
+void RenderSystem::flush() {
+    if (active()) gl::Flush();
+}
+
 bool RenderSystem::setVsync(bool on) {
     vsyncWanted_ = on;
     return active() && SDL_GL_SetSwapInterval(on ? 1 : 0) == 0;
@@ -861,6 +961,11 @@ void RenderSystem::destroyGl() {
     if (uiFlatProgram_) gl::DeleteProgram(uiFlatProgram_);
     if (shadowProgram_) gl::DeleteProgram(shadowProgram_);
     if (skyProgram_) gl::DeleteProgram(skyProgram_);
+    if (upscaleProgram_) gl::DeleteProgram(upscaleProgram_);
+    releaseWorldTarget();
+    if (upscaleVao_) gl::DeleteVertexArrays(1, &upscaleVao_);
+    upscaleProgram_ = upscaleVao_ = 0;
+    targetRefused_ = false;
     meshVbo_ = meshEbo_ = instanceVbo_ = uiVbo_ = uiEbo_ = meshVao_ = uiVao_ = atlasTexture_ = 0;
     skyVbo_ = skyEbo_ = skyVao_ = 0;
     meshProgram_ = uiProgram_ = uiFlatProgram_ = shadowProgram_ = skyProgram_ = 0;

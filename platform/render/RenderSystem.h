@@ -53,6 +53,9 @@ public:
     // Waits until every frame sent so far is drawn. An offscreen context has no swap to wait on, so
     // without this the software rasterizer queues frame after frame (and their memory).
     void finish();
+    // Sends what render() queued to the driver without waiting, so that drawing starts while the
+    // caller does other work before present().
+    void flush();
     // Vsync: true when the driver took the request (whether it honours it shows in the swap times).
     bool setVsync(bool on);
     // The window's new size in window coordinates; also the screen size the interface lays out in.
@@ -91,6 +94,14 @@ public:
     // (kDetailTolerancePixels; 0 draws every solid round mesh in full, for tests to compare).
     void setDetailTolerance(float pixels) { detailTolerance_ = pixels; }
 
+    // The size the 3D world is drawn at for a drawable of `width` x `height` at `scale` (0..1]:
+    // each side rounded to the nearest pixel, at least one. At scale 1 it is the drawable itself.
+    static void scaledSize(int width, int height, float scale, int& scaledWidth, int& scaledHeight);
+    // What the last frame's world was drawn at: its scale (1: straight into the window) and size.
+    float worldScale() const { return worldScale_; }
+    int worldWidth() const { return worldWidth_; }
+    int worldHeight() const { return worldHeight_; }
+
 private:
     RenderSystem() = default;
     bool createContext(int width, int height, const char* title, bool visible, bool es);
@@ -98,19 +109,26 @@ private:
     void destroyGl();
     void drawWorld(const Camera& camera);
     void drawSky(const Camera& camera, const glm::mat4& projection);
-    void noteFrameForQuality();
     void drawUi();
     void updateDrawableSize();
+    // Binds the offscreen target the world is drawn into at `scale` of the drawable, made or resized
+    // as needed: false (the world then goes straight into the window) at scale 1 or when the driver
+    // refuses the target (logged once).
+    bool bindWorldTarget(float scale);
+    void releaseWorldTarget();
+    // Stretches the offscreen world over the window.
+    void upscaleWorld();
 
     struct Instance {
         glm::mat4 model;
         glm::vec4 colour;
         glm::vec4 params;
     };
-    // The named meshes, then the box cut into strips for long boxes, then the lighter forms of the
-    // round ones (levels 1 to 3 of each).
+    // The named meshes, then the box cut into strips for long boxes (16, 8 and 4 strips), then the
+    // lighter forms of the round ones (levels 1 to 3 of each).
     static constexpr int kLongBox = kMeshKindCount;
-    static constexpr int kLighter = kMeshKindCount + 1;
+    static constexpr int kLongBoxForms = 3;
+    static constexpr int kLighter = kLongBox + kLongBoxForms;
     static constexpr int kRoundKinds = 5;
     static constexpr int kDrawMeshes = kLighter + kRoundKinds * (MeshLibrary::kDetailLevels - 1);
     static constexpr int kBuckets = 2 * kDrawMeshes; // opaque, then blended, per mesh
@@ -157,6 +175,14 @@ private:
     } su_;
     int skyViewProjection_ = -1;
 
+    // The world drawn below the window's resolution (graphics quality), then stretched over it.
+    unsigned worldFbo_ = 0, worldColour_ = 0, worldDepth_ = 0, upscaleProgram_ = 0, upscaleVao_ = 0;
+    int upscaleImage_ = -1;
+    int targetWidth_ = 0, targetHeight_ = 0; // the target's size as made (0: none)
+    bool targetRefused_ = false;
+    float worldScale_ = 1.f;
+    int worldWidth_ = 0, worldHeight_ = 0;
+
     struct RunnerShadow {
         const void* root = nullptr;
         glm::vec3 feet{0.f};
@@ -166,7 +192,6 @@ private:
     std::vector<uint32_t> shadowOrder_;
     int shadowStart_[kDrawMeshes + 1] = {};
     bool visible_ = false, vsyncWanted_ = false;
-    uint64_t lastFrameNanos_ = 0;
     int uiProjection_ = -1, uiAtlas_ = -1, uiFlatProjection_ = -1;
     // The interface's triangles in runs that sample the atlas or not (drawn in order, each run with
     // its program): the first triangle of each run, and whether it samples.

@@ -157,6 +157,29 @@ layout(location = 0) out vec4 fragColour;
 void main() { fragColour = vec4(vColour, 1.0); }
 )";
 
+// The world drawn at a lower resolution, stretched over the window: one triangle that covers the
+// whole screen, its corners made from the vertex number (no buffers). Opaque whatever alpha the
+// world's blending left (the page composites a WebGL canvas by its alpha).
+inline constexpr const char* kUpscaleVertex = R"(
+out vec2 vUv;
+
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(
+in vec2 vUv;
+
+uniform sampler2D uImage;
+
+layout(location = 0) out vec4 fragColour;
+
+void main() { fragColour = vec4(texture(uImage, vUv).rgb, 1.0); }
+)";
+
 // The interface: positions in screen pixels, one atlas whose red channel is coverage.
 inline constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 aPosition;

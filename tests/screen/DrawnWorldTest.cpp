@@ -7,6 +7,7 @@
 
 #include "GameScene.h"
 #include "autoplay/Autoplay.h"
+#include "tests/support/AllocCounter.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/GraphicsQuality.h"
@@ -112,6 +113,23 @@ TEST_P(DrawnWorld, LighterRoundFormsMoveOnlyOutlines) {
         EXPECT_LT(light.stats.triangles, full.stats.triangles * 9 / 10) << "at " << at << " s";
         EXPECT_EQ(light.stats.instances, full.stats.instances);
     }
+}
+
+// A run under way allocates nothing to draw its frames: the instance lists and buffers are kept at
+// the largest frame seen.
+TEST_P(DrawnWorld, DrawingARunAllocatesNothing) {
+    RenderSystem& rs = RenderSystem::get();
+    play(6 * 60);
+    for (int i = 0; i < 30; ++i) draw();
+    size_t drawing = 0;
+    for (int i = 0; i < 240; ++i) {
+        play(1);
+        const size_t before = alloc::countOnThisThread();
+        rs.render();
+        drawing += alloc::countOnThisThread() - before;
+        rs.finish();
+    }
+    EXPECT_EQ(drawing, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DrawnWorld, ::testing::Values(std::pair{540, 960}, std::pair{1280, 720}));

@@ -20,6 +20,10 @@ template <MeshKind K, int Level>
 const MeshData& lighter() {
     return MeshLibrary::lowDetail(K, Level);
 }
+template <int Strips>
+const MeshData& longBox() {
+    return MeshLibrary::longBox(Strips);
+}
 
 struct MeshCase {
     const char* name;
@@ -29,35 +33,38 @@ struct MeshCase {
     bool closed; // every edge shared by two triangles
 };
 
-// 16 segments around, 20 for the coin; 8 bands on the sphere, 4 per capsule hemisphere; the
-// the plane is a 16 x 16 grid; the long box has its four sides along z cut into 16 strips.
+// 16 segments around, 20 for the coin; 8 bands on the sphere, 4 per capsule hemisphere; round
+// shapes share their seam and a pole is one vertex (an apex keeps its ring of normals); the plane
+// is a 16 x 16 grid; the long box has its four sides along z cut into 16 strips (or 8 or 4).
 const MeshCase kCases[] = {
     {"box", &named<MeshKind::Box>, 24, 36, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"cylinder", &named<MeshKind::Cylinder>, 68, 192, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"capsule", &named<MeshKind::Capsule>, 17 * 10, 16 * 16 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-    {"sphere", &named<MeshKind::Sphere>, 17 * 9, 16 * 14 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"cone", &named<MeshKind::Cone>, 51, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"cylinder", &named<MeshKind::Cylinder>, 2 * 16 + 2 * 17, 192, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsule", &named<MeshKind::Capsule>, 8 * 16 + 2, 16 * 16 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"sphere", &named<MeshKind::Sphere>, 7 * 16 + 2, 16 * 14 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"cone", &named<MeshKind::Cone>, 2 * 16 + 17, 96, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"plane", &named<MeshKind::Plane>, 17 * 17, 16 * 16 * 6, {-0.5f, 0.f, -0.5f}, {0.5f, 0.f, 0.5f}, false},
-    {"coin", &named<MeshKind::Coin>, 84, 240, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
-    {"longBox", &MeshLibrary::longBox, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coin", &named<MeshKind::Coin>, 2 * 20 + 2 * 21, 240, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"longBox", &longBox<16>, 4 * 2 * 17 + 2 * 4, (4 * 16 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox8", &longBox<8>, 4 * 2 * 9 + 2 * 4, (4 * 8 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"longBox4", &longBox<4>, 4 * 2 * 5 + 2 * 4, (4 * 4 + 2) * 6, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
     {"quad", &named<MeshKind::Quad>, 4, 6, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
     {"star", &named<MeshKind::Star>, 11, 30, {-0.4755283f, -0.4045085f, 0.f}, {0.4755283f, 0.5f, 0.f}, false},
     {"disc", &named<MeshKind::Disc>, 25, 108, {-0.5f, -0.5f, 0.f}, {0.5f, 0.5f, 0.f}, false},
     // The lighter forms: 12, 8 and 4 segments (12, 8 and 8 on the coin), 6, 4 and 2 sphere bands,
     // 3, 2 and 1 per capsule hemisphere; the same size at every level.
-    {"cylinderLighter", &lighter<MeshKind::Cylinder, 1>, 13 * 2 + 2 * 13, 12 * 4 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"sphereLighter", &lighter<MeshKind::Sphere, 1>, 13 * 7, 12 * 10 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"capsuleLighter", &lighter<MeshKind::Capsule, 1>, 13 * 8, 12 * 12 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-    {"coneLighter", &lighter<MeshKind::Cone, 1>, 13 * 2 + 13, 12 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"coinLighter", &lighter<MeshKind::Coin, 1>, 52, 144, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
-    {"sphereSmall", &lighter<MeshKind::Sphere, 2>, 45, 144, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"capsuleSmall", &lighter<MeshKind::Capsule, 2>, 9 * 6, 8 * 8 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-    {"coinSmall", &lighter<MeshKind::Coin, 2>, 36, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
-    {"sphereLightest", &lighter<MeshKind::Sphere, 3>, 5 * 3, 4 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"capsuleLightest", &lighter<MeshKind::Capsule, 3>, 5 * 4, 4 * 4 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
-    {"cylinderLightest", &lighter<MeshKind::Cylinder, 3>, 5 * 2 + 2 * 5, 4 * 4 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"coneLightest", &lighter<MeshKind::Cone, 3>, 5 * 2 + 5, 4 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
-    {"coinLightest", &lighter<MeshKind::Coin, 3>, 36, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"cylinderLighter", &lighter<MeshKind::Cylinder, 1>, 2 * 12 + 2 * 13, 12 * 4 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"sphereLighter", &lighter<MeshKind::Sphere, 1>, 5 * 12 + 2, 12 * 10 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsuleLighter", &lighter<MeshKind::Capsule, 1>, 6 * 12 + 2, 12 * 12 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"coneLighter", &lighter<MeshKind::Cone, 1>, 2 * 12 + 13, 12 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coinLighter", &lighter<MeshKind::Coin, 1>, 2 * 12 + 2 * 13, 144, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"sphereSmall", &lighter<MeshKind::Sphere, 2>, 3 * 8 + 2, 144, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsuleSmall", &lighter<MeshKind::Capsule, 2>, 4 * 8 + 2, 8 * 8 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"coinSmall", &lighter<MeshKind::Coin, 2>, 2 * 8 + 2 * 9, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
+    {"sphereLightest", &lighter<MeshKind::Sphere, 3>, 4 + 2, 4 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"capsuleLightest", &lighter<MeshKind::Capsule, 3>, 2 * 4 + 2, 4 * 4 * 3, {-0.5f, -1.f, -0.5f}, {0.5f, 1.f, 0.5f}, true},
+    {"cylinderLightest", &lighter<MeshKind::Cylinder, 3>, 2 * 4 + 2 * 5, 4 * 4 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coneLightest", &lighter<MeshKind::Cone, 3>, 2 * 4 + 5, 4 * 2 * 3, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
+    {"coinLightest", &lighter<MeshKind::Coin, 3>, 2 * 8 + 2 * 9, 96, {-0.5f, -0.5f, -0.05f}, {0.5f, 0.5f, 0.05f}, true},
     {"boxHasNoLighterForm", &lighter<MeshKind::Box, 2>, 24, 36, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, true},
 };
 
@@ -166,7 +173,7 @@ TEST(MeshLibrary, RoundShapesHaveSmoothNormalsAndFlatOnesFaceNormals) {
 // and sprites stay open, and the disc fades out at its edge.
 TEST(MeshLibrary, BakedOcclusionDarkensFeetAndUndersides) {
     for (const MeshData* m : {&MeshLibrary::get(MeshKind::Box), &MeshLibrary::get(MeshKind::Sphere),
-                              &MeshLibrary::get(MeshKind::Capsule), &MeshLibrary::longBox(),
+                              &MeshLibrary::get(MeshKind::Capsule), &MeshLibrary::longBox(8),
                               &MeshLibrary::lowDetail(MeshKind::Cylinder, 2)}) {
         float lowest = 1.f, highest = 0.f, belowMax = 0.f;
         for (const MeshVertex& v : m->vertices) {

@@ -1,5 +1,7 @@
 #include "RenderTestSupport.h"
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -233,7 +235,9 @@ TEST_F(OffscreenRender, ShapesCastShadowsAlongTheSun) {
     GraphicsQuality::set(2);
     rs.render();
     ASSERT_TRUE(rs.readPixels(px, w, h));
-    const int shaded = brightness({-3.f, 0.f, 3.f}), open = brightness({3.f, 0.f, 3.f});
+    // Far enough from the post's own edge on screen that a world drawn at half the resolution and
+    // stretched does not blur the post into it.
+    const int shaded = brightness({-3.f, 0.f, 3.6f}), open = brightness({3.f, 0.f, 3.6f});
     EXPECT_LT(shaded, open * 3 / 4);
     EXPECT_GT(shaded, open / 5); // darker, not black
     EXPECT_GE(rs.lastFrame().shadows, 1);
@@ -241,9 +245,113 @@ TEST_F(OffscreenRender, ShapesCastShadowsAlongTheSun) {
     GraphicsQuality::set(0);
     rs.render();
     ASSERT_TRUE(rs.readPixels(px, w, h));
-    EXPECT_NEAR(brightness({-3.f, 0.f, 3.f}), brightness({3.f, 0.f, 3.f}), 6);
+    EXPECT_NEAR(brightness({-3.f, 0.f, 3.6f}), brightness({3.f, 0.f, 3.6f}), 6);
     EXPECT_EQ(rs.lastFrame().shadows, 0);
     GraphicsQuality::set(2);
+    rs.shutdown();
+}
+
+} // namespace
+} // namespace canopy::test
+
+namespace canopy::test {
+namespace {
+
+TEST(WorldScale, ScaledSizeRoundsEachSideAndKeepsAPixel) {
+    const struct {
+        int w, h;
+        float scale;
+        int sw, sh;
+    } cases[] = {{1280, 720, 0.5f, 640, 360}, {540, 960, 0.5f, 270, 480}, {161, 121, 0.5f, 81, 61},
+                 {1, 1, 0.5f, 1, 1},          {3, 2, 0.f, 1, 1},          {640, 480, 1.f, 640, 480},
+                 {640, 480, 2.f, 640, 480}};
+    for (const auto& c : cases) {
+        int sw = 0, sh = 0;
+        RenderSystem::scaledSize(c.w, c.h, c.scale, sw, sh);
+        EXPECT_EQ(sw, c.sw) << c.w << "x" << c.h << " at " << c.scale;
+        EXPECT_EQ(sh, c.sh) << c.w << "x" << c.h << " at " << c.scale;
+    }
+}
+
+// At graphics quality 0 the world is drawn at half the window's size and stretched over it, in
+// place; the interface stays at the window's own resolution. The target follows a resize, and
+// quality 2 draws straight into the window again.
+TEST_F(OffscreenRender, LowQualityDrawsTheWorldSmallerAndStretchesIt) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("XDG_RUNTIME_DIR", "/tmp", 0);
+    RenderSystem& rs = RenderSystem::get();
+    if (!rs.init(161, 121, "test", false)) GTEST_SKIP() << "no GL context here";
+    Input::setScreenSize(161, 121);
+    GameObject* camObj = scene->createObject("Main Camera");
+    camObj->transform().localPosition = {0.f, 1.f, -6.f};
+    Camera* cam = camObj->addComponent<Camera>();
+    cam->clearColor = {0.2f, 0.4f, 0.8f, 1.f};
+    GameObject* box = scene->createObject("Crate");
+    box->transform().localPosition = {0.f, 1.f, 0.f};
+    box->transform().localScale = {2.f, 2.f, 2.f};
+    auto* mesh = box->addComponent<MeshRenderer>();
+    mesh->colour = {1.f, 0.f, 0.f, 1.f};
+    mesh->emissive = true;
+    GameObject* canvasObj = scene->createObject("Canvas");
+    canvasObj->addComponent<Canvas>()->referenceResolution = {161.f, 121.f};
+    GameObject* badge = scene->createObject("Badge", canvasObj);
+    auto* rt = badge->addComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.f, 0.f};
+    rt->anchoredPosition = {7.f, 7.f};
+    rt->sizeDelta = {5.f, 5.f}; // odd, at an odd place: a half-size world could not hold its edges
+    badge->addComponent<Image>()->colour = {1.f, 1.f, 0.f, 1.f};
+
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    auto at = [&](int x, int y) { // x from the left, y from the top
+        const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+        return Pixel{p[0], p[1], p[2]};
+    };
+    auto boxAtCentre = [&](int width, int height) {
+        const auto spot = cam->worldToScreenPoint(box->transform().position(), {float(width), float(height)});
+        EXPECT_TRUE(spot);
+        const Pixel c = at(int(spot->x), height - 1 - int(spot->y));
+        EXPECT_GE(c.r, 250) << width << "x" << height;
+        EXPECT_LE(c.g + c.b, 6) << width << "x" << height;
+    };
+    GraphicsQuality::set(0);
+    rs.render();
+    EXPECT_EQ(rs.worldScale(), 0.5f);
+    EXPECT_EQ(rs.worldWidth(), 81);
+    EXPECT_EQ(rs.worldHeight(), 61);
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    ASSERT_EQ(w, 161);
+    ASSERT_EQ(h, 121);
+    boxAtCentre(161, 121);
+    // The badge covers x 7..11 and y 7..11 from the bottom, exactly.
+    for (int x = 6; x <= 12; ++x) {
+        const bool inside = x >= 7 && x <= 11;
+        EXPECT_EQ(at(x, 120 - 9).g >= 250 && at(x, 120 - 9).b <= 5, inside) << x;
+        EXPECT_EQ(at(9, 120 - x).g >= 250 && at(9, 120 - x).b <= 5, inside) << x;
+    }
+    // The sky fills the top corners (the stretched target reaches the window's edges).
+    EXPECT_GT(at(0, 0).b, at(0, 0).r);
+    EXPECT_GT(at(160, 0).b, at(160, 0).r);
+    rs.present();
+
+    SDL_SetWindowSize(rs.window(), 100, 70);
+    rs.resize(100, 70);
+    Input::setScreenSize(100, 70);
+    rs.render();
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    ASSERT_EQ(w, 100);
+    ASSERT_EQ(h, 70);
+    EXPECT_EQ(rs.worldWidth(), 50);
+    EXPECT_EQ(rs.worldHeight(), 35);
+    boxAtCentre(100, 70);
+    rs.present();
+
+    GraphicsQuality::set(2);
+    rs.render();
+    EXPECT_EQ(rs.worldScale(), 1.f);
+    EXPECT_EQ(rs.worldWidth(), w);
+    ASSERT_TRUE(rs.readPixels(px, w, h));
+    boxAtCentre(w, h);
     rs.shutdown();
 }
 

@@ -87,29 +87,51 @@ struct QualityTest : ::testing::Test {
 TEST_F(QualityTest, LevelFollowsTheFrameTime) {
     const struct {
         double seconds;
-        int level;
-    } cases[] = {{0.0167, 2}, {0.021, 2}, {0.0215, 1}, {0.030, 1}, {0.031, 0}, {0.2, 0}};
-    for (const auto& c : cases) EXPECT_EQ(GraphicsQuality::levelForFrameTime(c.seconds), c.level) << c.seconds;
+        int measured, level;
+    } cases[] = {{0.004, 2, 2}, {0.0083, 2, 2}, {0.0084, 2, 1}, {0.0167, 2, 1}, {0.0084, 1, 0},
+                 {0.2, 1, 0},   {0.2, 0, 0},    {0.005, 0, 0},  {0.005, 7, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(GraphicsQuality::levelForFrameTime(c.seconds, c.measured), c.level) << c.seconds << " at " << c.measured;
 }
 
-// Without a stored choice, the first seconds' median decides, once, and the choice is stored; the
-// start-up frames and a few slow ones do not count.
-TEST_F(QualityTest, FirstSecondsChooseAndStoreTheLevel) {
-    EXPECT_FALSE(GraphicsQuality::load());
-    GraphicsQuality::startMeasuring(true);
-    bool chose = false;
-    int frames = 0;
-    for (; frames < 1000 && !chose; ++frames) {
-        const bool startUp = frames < GraphicsQuality::kFramesSkipped;
-        chose = GraphicsQuality::noteFrame(startUp ? 0.5 : (frames % 10 == 0 ? 0.08 : 0.025));
+// Without a stored choice, the first frames' work decides: a level whose median misses the budget
+// gives way to the next, measured afresh after its own start-up frames, until one meets it (or 0).
+// The choice is stored once; start-up frames and a few slow ones do not count.
+TEST_F(QualityTest, FirstSecondsStepDownToTheLevelThatMeetsTheBudget) {
+    constexpr int kRound = GraphicsQuality::kFramesSkipped + GraphicsQuality::kFramesMeasured;
+    const struct {
+        double work[3]; // a frame's work at levels 0, 1, 2
+        int level, rounds;
+    } machines[] = {
+        {{0.003, 0.004, 0.006}, 2, 1},  // fast: stays at 2
+        {{0.006, 0.008, 0.012}, 1, 2},  // 2 misses, 1 meets
+        {{0.007, 0.011, 0.014}, 0, 3},  // only 0 meets
+        {{0.020, 0.025, 0.030}, 0, 3},  // nothing meets: 0 all the same
+    };
+    for (const auto& m : machines) {
+        Store::get().clearForTest();
+        GraphicsQuality::set(2);
+        EXPECT_FALSE(GraphicsQuality::load());
+        GraphicsQuality::startMeasuring(true);
+        bool chose = false;
+        int frames = 0, sinceChange = 0, last = GraphicsQuality::level();
+        for (; frames < 2000 && !chose; ++frames) {
+            if (GraphicsQuality::level() != last) {
+                last = GraphicsQuality::level();
+                sinceChange = 0;
+            }
+            const bool startUp = sinceChange++ < GraphicsQuality::kFramesSkipped;
+            const double work = m.work[GraphicsQuality::level()];
+            chose = GraphicsQuality::noteFrame(startUp ? 0.5 : (frames % 10 == 0 ? 0.08 : work));
+        }
+        EXPECT_TRUE(chose) << m.level;
+        EXPECT_EQ(frames, m.rounds * kRound) << m.level;
+        EXPECT_EQ(GraphicsQuality::level(), m.level);
+        EXPECT_EQ(Store::get().getInt(GraphicsQuality::kStoreKey, -1), m.level);
+        EXPECT_FALSE(GraphicsQuality::measuring());
+        EXPECT_FALSE(GraphicsQuality::noteFrame(0.5)); // decided: no more counting
+        EXPECT_EQ(GraphicsQuality::level(), m.level);
     }
-    EXPECT_TRUE(chose);
-    EXPECT_EQ(frames, GraphicsQuality::kFramesSkipped + GraphicsQuality::kFramesMeasured);
-    EXPECT_EQ(GraphicsQuality::level(), 1);
-    EXPECT_EQ(Store::get().getInt(GraphicsQuality::kStoreKey, -1), 1);
-    EXPECT_FALSE(GraphicsQuality::measuring());
-    EXPECT_FALSE(GraphicsQuality::noteFrame(0.5)); // decided: no more counting
-    EXPECT_EQ(GraphicsQuality::level(), 1);
 }
 
 // A stored value is used as it is; one out of range is clamped and reported.
