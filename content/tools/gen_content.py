@@ -966,9 +966,12 @@ def define_pieces():
                                 (65, ".", "pu", "."), (95, ".", "line:10:5:0", "."), (160, "bar", "bar", "."),
                                 (138, ".", ".", "line:16:8:0"), (205, "bd", ".", "bd"), (182, ".", "line:16:8:0", ".")],
           start=2000, end=40000)
-    # Two fighters one after the other; the coins stay in the lane beside them.
+    # Two fighters one after the other; the coins stay in the lane beside them. Then a fence across the
+    # road, coins over it, and a beam: the fence after a quiet stretch was the row the bot overlooked
+    # most (a glance away there and nothing else on the road says "jump"); the coins over it do.
     piece("Fighter Gauntlet", 270, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
-                                    (105, ".", ".", "pu"), (150, ".", "pk", "."), (200, "bar", "bar", "bar"), (245, "bd", "bd", "bd")], start=2000, end=40000)
+                                    (105, ".", ".", "pu"), (150, ".", "pk", "."), (200, "bu+arc", "bu+arc", "bu+arc"), (245, "bd", "bd", "bd")],
+          start=2000, end=40000)
     # Animals charging down the outer lanes, a bale in the middle at the end.
     piece("Herd Crossing", 210, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:50:10:0", "."),
                                  (130, ".", "waba", "."), (90, ".", "pk", "."), (95, "pu", ".", "."),
@@ -985,8 +988,10 @@ def define_pieces():
     # 5,000 on, ruins and then dusk: dense rows.
     piece("Long Trail", 260, [(70, ".", ".", "tr5"), (70, "line:30:10:0", ".", "."), (135, "bar", "bar", "."),
                               (110, ".", ".", "pk"), (118, ".", ".", "line:12:6:0"), (180, "bd", "bd", "bd"), (230, "bar", "bar", "bar")], start=5000, end=40000)
+    # The last row stands 47 units past the beam: 40 on, a runner still rolling under the beam at
+    # the top speeds of the far bands could not jump the bale in time.
     piece("Twin Tunnel", 245, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
-                               (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (215, "bar", "b1", "bar")], start=5000, end=40000)
+                               (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (222, "bar", "b1", "bar")], start=5000, end=40000)
     piece("Zoo Rush", 245, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
                             (110, "line:30:10:0", ".", "."), (80, ".", "pk", "."), (165, "bd", "bd", "bd"),
                             (215, "gruba", "gruba", ".")], start=5000, end=40000)

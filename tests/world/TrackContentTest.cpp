@@ -357,3 +357,31 @@ TEST(TrackContent, CoinsAndPickupsNeverDrawTheRunnerIntoWhatStandsInItsWay) {
         }
     }
 }
+
+// Two rows that stand in every lane leave the runner time between them: at least 45 units, so that a
+// runner still rolling under (or landing from) the first can jump (or roll) the second at the top
+// speed of the far stretches. Rows 40 apart made the piece that had them the bot's commonest death
+// far out.
+TEST(TrackContent, RowsAcrossTheRoadStandFarEnoughApartToClearOneAfterTheOther) {
+    for (const auto& p : regularPieces()) {
+        std::vector<std::pair<float, float>> in; // x, z of what blocks its lane
+        for (const auto& ph : p.objects)
+            if (const json* to = trackObjectOf(ph); to && blocksItsLane(*to))
+                in.emplace_back(ph["position"][0].get<float>(), ph["position"][2].get<float>());
+        std::vector<float> across; // where a row stands in every lane
+        for (const auto& [x, z] : in) {
+            if (std::abs(x + 6.f) > 1.f) continue;
+            bool all = true;
+            for (float lane : {0.f, 6.f}) {
+                bool here = false;
+                for (const auto& [ox, oz] : in) here |= std::abs(ox - lane) < 1.f && std::abs(oz - z) < 3.f;
+                all &= here;
+            }
+            if (all) across.push_back(z);
+        }
+        std::sort(across.begin(), across.end());
+        for (size_t i = 1; i < across.size(); ++i)
+            EXPECT_GE(across[i] - across[i - 1], 45.f)
+                << p.name << ": the rows across the road at z " << across[i - 1] << " and " << across[i];
+    }
+}
