@@ -208,7 +208,7 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
     // Drawing is sent to the rasterizer and the swap that shows it waits until the next frame's game
     // step is done: on a software rasterizer the step then runs while the frame is being drawn
     // instead of before it (about 1 ms of a 13 ms frame at 1280 x 720). Not where the world was drawn
-    // in its own smaller target (graphics quality 0): that frame is drawn in two parts, and waiting
+    // in its own smaller target (graphics quality 1 and 0): that frame is drawn in two parts, and waiting
     // measured slower there. The start-up benchmark swaps at once (its figure is the first menu on
     // screen).
     const bool deferSwaps = visible_ && !o.benchStartup;

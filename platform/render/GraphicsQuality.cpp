@@ -40,9 +40,9 @@ float GraphicsQuality::particleShare() {
 }
 
 float GraphicsQuality::worldScale() {
-    // Half the size at 0 (a quarter of the pixels). A scale between buys little on the software
+    // Half the size at 1 and 0 (a quarter of the pixels). A scale between buys little on the software
     // rasterizer: stretching the world costs about as much as three quarters of its pixels save.
-    constexpr float kScale[] = {0.5f, 1.f, 1.f};
+    constexpr float kScale[] = {0.5f, 0.5f, 1.f};
     return kScale[level()];
 }
 

@@ -2,9 +2,10 @@
 // How much the renderer draws, so that a slow machine can keep its frame rate: the stored setting
 // "graphicsQuality" (0, 1 or 2).
 //   2: shadows of every caster near enough to see, the sky with its clouds and hills, full effects
-//   1: shadows of the runner and its chasers and of casters close ahead; effects with fewer particles
+//   1: shadows of the runner and its chasers and of casters close ahead; effects with fewer particles;
+//      the world drawn at half the window's width and height
 //   0: the soft disc under the runner instead of shadows, the sky without clouds and hills, effects
-//      with the fewest particles, the world drawn at half the window's width and height
+//      with the fewest particles, the world at half size as at 1
 // Without a stored value the game starts at 2 and, in a window paced to the display, measures the
 // work of its first frames in a run (from each frame's start until it is handed to the screen, without the
 // pacing's wait): a level whose median misses the frame budget gives way to the one below, which
@@ -31,7 +32,7 @@ public:
     static float particleShare();
     static bool shadows() { return level() >= 1; }
     static bool skyDetails() { return level() >= 1; }
-    // The share of the window's width and height the 3D world is drawn at (1, 1, 0.5): it is
+    // The share of the window's width and height the 3D world is drawn at (2: 1, 1: 0.5, 0: 0.5): it is
     // stretched over the window, and the interface is drawn on top at the window's own size.
     static float worldScale();
 

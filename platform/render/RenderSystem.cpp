@@ -582,7 +582,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
     const glm::mat4 projection = camera.projectionMatrix(aspect);
     const Frustum frustum = sidesOf(projection * view);
     const float fogFrom = camera.fog ? camera.fogStart : camera.farClip;
-    // Pixels of the target the world is drawn into (half the window's at graphics quality 0), which
+    // Pixels of the target the world is drawn into (half the window's at graphics quality 1 and 0), which
     // is what the lighter forms and the tiny-mesh culling are measured in.
     const float pixelsPerUnit =
         0.5f * float(worldHeight_) / std::tan(glm::radians(std::min(camera.fieldOfView + camera.fieldOfViewBoost, 179.f)) * 0.5f);
