@@ -213,13 +213,11 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
     // screen).
     const bool deferSwaps = visible_ && !o.benchStartup;
     bool swapPending = false;
-    FramePacer::Nanos swapTime = 0;
     auto swap = [&] {
         swapPending = false;
         const FramePacer::Nanos swapStart = FramePacer::now();
         render.present();
-        swapTime = FramePacer::now() - swapStart;
-        if (realTime) pacer.noteSwap(swapTime);
+        if (realTime) pacer.noteSwap(FramePacer::now() - swapStart);
         if (!menuShown && GameGlobals::instance && GameGlobals::instance->currentGameState == GameStateName::openingScene) {
             menuShown = true;
             const FramePacer::Nanos sinceLaunch = FramePacer::now() - kLaunch;
@@ -265,7 +263,6 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         const Scene* sceneBefore = &engine.activeScene();
         engine.frame(dt);
         ++framesRun;
-        swapTime = 0;
         if (swapPending) swap();
         trace.frameDone();
         if (trace.failed()) {

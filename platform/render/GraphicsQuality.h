@@ -7,8 +7,8 @@
 //   0: the soft disc under the runner instead of shadows, the sky without clouds and hills, effects
 //      with the fewest particles, the world at half size as at 1
 // Without a stored value the game starts at 2 and, in a window paced to the display, measures the
-// work of its first frames in a run (from each frame's start until it is handed to the screen, without the
-// pacing's wait): a level whose median misses the frame budget gives way to the one below, which
+// work of its first frames in a run (from each frame's start until its drawing is finished, without the
+// pacing's sleep or the display's wait): a level whose median misses the frame budget gives way to the one below, which
 // is measured in turn, until one meets it or 0 is reached. The choice is stored; a stored value is
 // used as it is.
 #include <array>
