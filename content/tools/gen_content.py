@@ -883,7 +883,7 @@ def define_pieces():
 
     # Start pieces: a calm stretch of coins to get going.
     piece("Start Clearing", 120, [(30, ".", "line:60:10:0", "."), (100, "c", ".", "c")], kind="start")
-    piece("Start Creek", 140, [(30, "line:50:10:0", ".", "line:50:10:0"), (100, ".", "b1+arc", "."), (125, "c", ".", "c")],
+    piece("Start Creek", 140, [(30, "line:50:10:0", ".", "line:50:10:0"), (100, "b1+arc", ".", "b1+arc"), (125, ".", "c", ".")],
           kind="start")
     piece("Start Glade", 100, [(25, ".", "c", "."), (40, "c", ".", "c"), (60, ".", "line:30:10:3", ".")], kind="start")
 
@@ -896,7 +896,7 @@ def define_pieces():
     # 0-1,500, dawn: one obstacle at a time with plenty of room.
     piece("Easy Bales", 100, [(35, "b1", ".", "."), (35, ".", "line:40:10:0", "."), (70, ".", ".", "b3"),
                               (85, "pk", ".", ".")], start=0, end=800)
-    piece("Easy Fence", 100, [(40, ".", "bu+arc", "."), (40, "c", ".", "c"), (80, "b1", ".", "."), (75, ".", ".", "pu")],
+    piece("Easy Fence", 100, [(40, ".", "bu+arc", "."), (40, ".", ".", "c"), (80, "b1", ".", "."), (75, ".", ".", "pu")],
           start=0, end=800)
     piece("Easy Croco", 120, [(40, "croco", ".", "line:40:10:0"), (90, ".", "gruba", "."), (90, "c", ".", "c"),
                               (110, ".", ".", "pk")], start=0, end=1200)
@@ -918,7 +918,7 @@ def define_pieces():
                              (95, "c", ".", "c")], start=0, end=1500)
     # 500-5,000, deep jungle: pairs, tunnels, rhythms.
     piece("Monkey Pass", 120, [(40, "monke", ".", "waba"), (40, ".", "line:30:10:0", "."), (95, "b3", "b3", "."),
-                               (55, ".", ".", "line:50:10:0"), (105, ".", ".", "pk"), (112, ".", "pu", ".")],
+                               (75, ".", ".", "line:30:10:0"), (105, ".", ".", "pk"), (112, ".", "pu", ".")],
           start=500, end=2000)
     # The coins run on through the gap of the last row: with nothing to hold it in the middle there,
     # the next piece's coins drew the runner out into the barriers beside it.
@@ -935,7 +935,7 @@ def define_pieces():
     piece("Ramp Run", 120, [(40, ".", "ramp", "."), (40, "b1", ".", "b1"), (22, ".", "line:28:8:0", "."), (90, ".", "c", "."),
                             (90, "line:30:10:0", ".", "line:30:10:0"), (70, ".", "pk", ".")], start=500, end=2000)
     # Jump, then roll: a fence across the whole road, coins over it, then a beam over two lanes.
-    piece("Rhythm Steps", 200, [(40, "bu", "bu+arc", "bu"), (125, "bd", "bd", "."), (85, ".", "c", "."), (125, ".", ".", "c"),
+    piece("Rhythm Steps", 200, [(40, "bu+arc", "bu+arc", "bu+arc"), (125, "bd", "bd", "."), (85, ".", "c", "."), (125, ".", ".", "c"),
                                 (185, ".", "pk", ".")], start=500, end=2000)
     # Bales crowd the outer lanes beside a short tunnel: the middle way through it is the safe one.
     piece("Lane Squeeze", 140, [(60, ".", "tc", "."), (55, "b1", ".", "."), (68, ".", ".", "b1"),
@@ -950,86 +950,100 @@ def define_pieces():
     # The coins lead into each opening before its gate, and the pickups after the second gate lie in its
     # open lane: a power-up behind the middle totem drew the runner back into the totem's lane.
     piece("Totem Gate", 150, [(45, "monke", "waba", "."), (30, ".", ".", "line:40:10:0"), (110, ".", "waba", "monke"),
-                              (75, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (140, "pu", ".", ".")],
+                              (77, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (140, "pu", ".", ".")],
           start=800, end=2000)
     # 2,000 on: moving things and fighters.
-    piece("Lion Charge", 240, [(50, ".", "mv", "."), (50, "line:30:10:0", ".", "."), (110, "bar", ".", "b1"),
-                               (85, ".", "pk", "."), (95, ".", "line:10:5:0", "."), (160, "bd", "bd", "."),
-                               (135, ".", ".", "line:16:8:0"), (210, "bar", "bar", "bar")], start=2000, end=40000)
-    piece("Cart Trail", 210, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu"),
-                              (100, ".", "pu", "."), (185, "bd", "bd", "bd")], start=2000, end=40000)
-    piece("Dojo Road", 190, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", ".", "bud"),
-                             (95, ".", "pk", "."), (165, "bd", "bd", "bd")], start=2000, end=40000)
+    piece("Lion Charge", 285, [(50, ".", "mv", "."), (50, "line:30:10:0", ".", "."), (110, "bar", ".", "b1"),
+                               (85, ".", "pk", "."), (95, ".", "line:10:5:0", "."), (160, "bd", "bd", "bd"),
+                               (135, ".", ".", "line:16:8:0"), (210, "bar+arc", "bar+arc", "bar+arc"), (255, "bd", "bd", "bd")],
+          start=2000, end=40000)
+    piece("Cart Trail", 305, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu+arc"),
+                              (100, ".", "pu", "."), (185, "bd", "bd", "bd"), (235, "bud", "bud", "bud"),
+                              (280, "bd", "bd", "bd")], start=2000, end=40000)
+    piece("Dojo Road", 235, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", "bud", "bud"),
+                             (20, ".", "pk", "."), (165, "bd", "bd", "bd"), (210, "bar+arc", "bar+arc", "bar+arc")],
+          start=2000, end=40000)
     # The coins lead into each row's open lane; the last row's opening is one lane from the one before
     # (openings two lanes apart 45 units on had the runner cross the whole road in haste).
-    piece("Side Tunnels", 230, [(60, ".", "tl", "."), (60, ".", ".", "line:30:10:0"), (115, "b1", ".", "b1"),
-                                (65, ".", "pu", "."), (95, ".", "line:10:5:0", "."), (160, "bar", "bar", "."),
-                                (138, ".", ".", "line:16:8:0"), (205, "bd", ".", "bd"), (182, ".", "line:16:8:0", ".")],
+    piece("Side Tunnels", 230, [(60, ".", "tl", "."), (60, ".", "line:30:10:0", "."), (115, "b1", ".", "b1"),
+                                (65, ".", "pu", "."), (95, ".", "line:10:5:0", "."), (160, "bar", "bar+arc", "."),
+                                (138, ".", ".", "line:16:8:0"), (205, "bd", "bd", "bd"), (182, ".", "line:16:8:0", ".")],
           start=2000, end=40000)
     # Two fighters one after the other; the coins stay in the lane beside them. Then a fence across the
     # road, coins over it, and a beam: the fence after a quiet stretch was the row the bot overlooked
     # most (a glance away there and nothing else on the road says "jump"); the coins over it do.
     piece("Fighter Gauntlet", 270, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
-                                    (105, ".", ".", "pu"), (150, ".", "pk", "."), (200, "bu+arc", "bu+arc", "bu+arc"), (245, "bd", "bd", "bd")],
+                                    (22, ".", ".", "pu"), (110, ".", "pk", "."), (155, "bd", "bd", "bd"),
+                                    (200, "bu+arc", "bu+arc", "bu+arc"), (245, "bd", "bd", "bd")],
           start=2000, end=40000)
     # Animals charging down the outer lanes, a bale in the middle at the end.
-    piece("Herd Crossing", 210, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:50:10:0", "."),
-                                 (130, ".", "waba", "."), (90, ".", "pk", "."), (95, "pu", ".", "."),
-                                 (185, "bd", "b1", "bd")],
+    piece("Herd Crossing", 300, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:40:10:0", "."),
+                                 (130, ".", "waba", "."), (85, "pk", ".", "."), (95, "pu", ".", "."),
+                                 (185, "b1+arc", "bd", "b1+arc"), (230, "bd", "bd", "bd"),
+                                 (275, "bud", "bud", "bud")],
           start=2000, end=40000)
     # A long train to outrun on the left, a short one on the right, a beam in the middle.
-    piece("Train Race", 295, [(80, "tr5", ".", "."), (40, ".", "line:60:10:0", "."), (130, ".", "bd", "tr3"),
-                              (120, "pk", ".", "."), (140, ".", "pu", "."), (225, "bar", "bar", "bar"), (270, ".", "bd", "bd")], start=2000, end=40000)
+    piece("Train Race", 340, [(80, "tr5", ".", "."), (40, ".", "line:60:10:0", "."), (130, ".", "bd", "tr3"),
+                              (120, "pk", ".", "."), (140, ".", "pu", "."), (225, "bar+arc", "bar+arc", "bar+arc"),
+                              (270, "bd", "bd", "bd"), (315, "bud", "bud", "bud")],
+          start=2000, end=40000)
     # Beams over two lanes at a time, the open lane moving: roll, or weave.
-    piece("Beam Ladder", 220, [(40, "bd", "bd", "bd"), (100, ".", "bd", "bd"), (160, "bd", "bd", "bd"),
+    piece("Beam Ladder", 245, [(40, "bd", "bd", "bd"), (100, ".", "bd", "bd"), (160, "bd", "bd", "bd"),
                                (30, ".", ".", "line:30:10:0"), (70, "line:20:10:0", ".", "."),
-                               (130, ".", "line:20:10:0", "."), (185, ".", "pk", "."), (195, "pu", ".", ".")],
+                               (130, ".", "line:20:10:0", "."), (183, ".", ".", "pu"), (198, ".", ".", "pk"),
+                               (220, "bd", "bd", ".")],
           start=2000, end=40000)
     # 5,000 on, ruins and then dusk: dense rows.
-    piece("Long Trail", 260, [(70, ".", ".", "tr5"), (70, "line:30:10:0", ".", "."), (135, "bar", "bar", "."),
-                              (110, ".", ".", "pk"), (118, ".", ".", "line:12:6:0"), (180, "bd", "bd", "bd"), (230, "bar", "bar", "bar")], start=5000, end=40000)
+    piece("Long Trail", 300, [(70, ".", ".", "tr5"), (70, "line:30:10:0", ".", "."), (135, "bud", "bud", "bud"),
+                              (95, "pk", ".", "."), (118, ".", "line:12:6:0", "."), (180, "bd", "bd", "bd"),
+                              (230, "bar+arc", "bar+arc", "bar+arc"), (275, "bd", "bd", "bd")], start=5000, end=40000)
     # The last row stands 47 units past the beam: 40 on, a runner still rolling under the beam at
     # the top speeds of the far bands could not jump the bale in time.
-    piece("Twin Tunnel", 245, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
-                               (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (222, "bar", "b1", "bar")], start=5000, end=40000)
-    piece("Zoo Rush", 245, [(50, "mv", ".", "."), (50, ".", "line:40:10:2", "."), (110, ".", ".", "mv"),
+    piece("Twin Tunnel", 290, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
+                               (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (222, "bar+arc", "b1+arc", "bar+arc"),
+                               (267, "bd", "bd", "bd")], start=5000, end=40000)
+    piece("Zoo Rush", 290, [(50, "mv", ".", "."), (55, ".", "line:40:10:1", "."), (110, ".", ".", "mv"),
                             (110, "line:30:10:0", ".", "."), (80, ".", "pk", "."), (165, "bd", "bd", "bd"),
-                            (215, "gruba", "gruba", ".")], start=5000, end=40000)
+                            (215, "gruba+arc", "gruba+arc", "bd"), (265, "bd", "bd", "bd")], start=5000, end=40000)
     # Columns of the ruins: tall figures in a weave, the coins between them, never running into a
     # column's lane nor lying just behind one in it (what draws the eye there leads into the column).
-    piece("Ruin Columns", 275, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
-                                (12, ".", "pu", "."), (50, ".", "line:30:10:1", "."), (100, "c", ".", "."),
-                                (90, "pk", ".", "."), (115, ".", "line:20:10:0", "."), (205, "bar", "bar", "bar"),
-                                (220, ".", "line:20:10:0", "."), (250, "waba", ".", "waba")], start=5000, end=40000)
+    piece("Ruin Columns", 295, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
+                                (12, ".", "pu", "."), (50, ".", "line:10:10:0", "."), (100, "c", ".", "."),
+                                (90, "pk", ".", "."), (130, ".", "line:10:10:0", "."), (158, "bd", "bd", "bd"),
+                                (205, "bar+arc", "bar+arc", "bar+arc"),
+                                (238, ".", "line:20:10:0", "."), (268, "waba", ".", "waba")], start=5000, end=40000)
     # Three short tunnels, left, middle and right, with bales beside them.
     # Nothing stands beside a tunnel's mouth: a lane change forced there ends against the roof.
-    piece("Tunnel Chain", 295, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
+    piece("Tunnel Chain", 305, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
                                 (95, ".", ".", "b1"), (165, "b1", ".", "."), (50, "line:20:10:0", ".", "."),
                                 (120, ".", "line:20:10:0", "."), (190, ".", ".", "line:20:10:0"), (90, ".", "pk", "."),
-                                (265, "b1", "b1", "b1")],
+                                (235, "bd", "bd", "bd"), (280, "b1+arc", "b1+arc", "b1+arc")],
           start=5000, end=40000)
     # A stampede: an animal in each lane, one after another.
-    piece("Stampede", 275, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
-                            (35, ".", "line:40:10:0", "."), (65, ".", ".", "pk"), (115, ".", "pu", "."),
-                            (205, "bd", "bd", "bd"), (250, "b1", ".", "b1")],
+    piece("Stampede", 320, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
+                            (20, ".", ".", "pu"), (35, ".", ".", "line:20:10:0"), (65, ".", ".", "pk"),
+                            (205, "bd", "bd", "bd"), (250, "b1+arc", "bd", "b1+arc"), (295, "bd", "bd", "bd")],
           start=5000, end=40000)
     # Fighters either side of the middle lane, a bar to finish.
-    piece("Fighter Pair", 275, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, ".", "bud", "."),
+    piece("Fighter Pair", 320, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, "bud", "bud", "bud"),
                                 (130, "pu", ".", "."), (140, ".", ".", "pk"), (200, ".", "enemy", "."),
-                                (245, "b1", "b1", "b1")], start=5000, end=40000)
+                                (245, "b1+arc", "b1+arc", "b1+arc"), (290, "bd", "bd", "bd")], start=5000, end=40000)
     # Bales and a fence across two lanes: jump the fence (coins over it), or take the open lane the coins show.
-    piece("Bale Wall", 270, [(60, "b5", "bu+arc", "."), (40, ".", ".", "line:40:10:0"), (125, "b3", ".", "b3"), (100, ".", "pu", "."),
-                             (145, ".", "pk", "."), (190, "bd", "bd", "bd"), (240, "b1", ".", "b1")], start=5000, end=40000)
+    piece("Bale Wall", 310, [(60, "b5", "bu+arc", "."), (40, ".", ".", "line:40:10:0"), (125, "b3", ".", "b3"), (100, ".", "pu", "."),
+                             (145, ".", "pk", "."), (190, "bd", "bd", "bd"), (240, "b1+arc", ".", "b1+arc"),
+                             (285, "bd", "bd", "bd")], start=5000, end=40000)
     # A ramp between two bales, then beams in the outer lanes.
-    piece("Ramp Leap", 260, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),
-                             (135, ".", "pk", "."), (85, ".", "pu", "."), (185, "bd", "bd", "bd"),
-                             (230, "bar", "bar", "bar")], start=5000, end=40000)
+    piece("Ramp Leap", 300, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),
+                             (135, ".", "pk", "."), (85, ".", "pu", "."), (150, "b1", ".", "b1"), (185, "bd", "bd", "bd"),
+                             (230, "bar+arc", "bar+arc", "bar+arc"), (275, "bd", "bd", "bd")], start=5000, end=40000)
     # Beetles scattered over the road: short jumps or short swerves.
-    piece("Gruba Field", 270, [(40, "gruba", ".", "gruba"), (80, ".", "gruba", "."), (120, "gruba", ".", "gruba"),
-                               (50, ".", "line:20:10:0", "."), (90, "line:20:10:0", ".", "."), (130, ".", "pk", "."),
-                               (100, ".", "pu", "."), (195, ".", "croco", "croco"), (240, "bd", "bd", "bd")], start=5000, end=40000)
+    piece("Gruba Field", 310, [(40, "gruba", ".", "gruba"), (80, ".", "gruba", "."), (120, "gruba", ".", "gruba"),
+                               (22, ".", "line:15:5:0", "."), (55, "line:15:5:0", ".", "."), (100, ".", "line:10:5:0", "."),
+                               (130, ".", "pk", "."),
+                               (100, ".", "pu", "."), (160, "line:20:10:0", ".", "."), (195, ".", "croco", "croco"),
+                               (240, "bd", "bd", "bd"), (285, "bud", "bud", "bud")], start=5000, end=40000)
     # Far out, when no ranged piece is left: the fallbacks of the far distances.
-    piece("Far Gauntlet", 160, [(45, "bar", ".", "monke"), (45, ".", "line:40:10:0", "."), (100, "b5", "tr3", "."),
+    piece("Far Gauntlet", 160, [(45, "bar", ".", "monke"), (45, ".", "line:20:10:0", "."), (100, "b5", "tr3", "."),
                                 (145, "b1", ".", "bud"), (80, ".", ".", "pk")], maximum=True)
     piece("Far Right Tunnel", 140, [(60, ".", "tr", "."), (60, "line:25:10:0", ".", "."), (120, "bar", "b3", "."),
                                     (95, ".", ".", "pu")], maximum=True)
@@ -1043,7 +1057,7 @@ def define_pieces():
                                 (140, ".", "pu", ".")], maximum=True)
     piece("Far Stampede", 160, [(55, "mv", ".", "mv"), (115, ".", "mv", "."), (40, ".", "line:40:10:0", "."),
                                 (140, "pk", ".", ".")], maximum=True)
-    piece("Far Beams", 180, [(50, "bd", "bd", "bd"), (115, "bu", "bu+arc", "bu"), (160, ".", "pu", ".")], maximum=True)
+    piece("Far Beams", 180, [(50, "bd", "bd", "bd"), (115, "bu+arc", "bu+arc", "bu+arc"), (160, ".", "pu", ".")], maximum=True)
     # Rest pieces, anywhere: a breather with coins.
     piece("Rest Coins", 100, [(30, "line:60:12:3", ".", "line:60:12:4"), (70, ".", "pk", ".")], everywhere=True)
     piece("Rest Swerve", 100, [(25, ".", "line:70:10:1", "."), (80, "c", ".", "c"), (60, ".", ".", "pu")], everywhere=True)

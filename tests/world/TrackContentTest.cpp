@@ -240,8 +240,8 @@ TEST(TrackContent, TunnelRoofsLeaveTheRunnerInView) {
 namespace {
 
 // What draws the runner's eye in a piece: single coins, power-ups, letters and fruits where they stand,
-// and the coins of a coin line along its way (straight, or bending into the next lane through the
-// line's four points). A moving line moves, so it is left out.
+// the coins of a coin line along its way (straight, or bending into the next lane through the line's
+// four points) and those of an arc over an obstacle. A moving line moves, so it is left out.
 struct Lure {
     float x, z;
     bool pickup;
@@ -256,6 +256,10 @@ std::vector<Lure> luresOf(const Piece& p) {
         const auto type = ObjectType(to->value("objectType", 0));
         if (isPowerUp(*to)) out.push_back({x, z, true});
         else if (type == ObjectType::PointsSingle) out.push_back({x, z, false});
+        // An arc over an obstacle is a jump's length long, centred on it: 36 units at the start
+        // speed, 60 at the top speed.
+        if (type == ObjectType::PointsCurve)
+            for (float d = -30.f; d <= 30.f; d += 10.f) out.push_back({x, z + d, false});
         if (type != ObjectType::PointsLine) continue;
         for (const auto& c : ph["components"]) {
             if (c["type"] != "CoinLine") continue;
@@ -278,8 +282,9 @@ std::vector<Lure> luresOf(const Piece& p) {
 
 // Coins and pickups lead the runner past what stands in its way, never into it: the bot's deaths
 // beyond its band's mean came where they did. A tall figure passed only by a lane change (a totem, a
-// monkey) has no coin running into its lane in the 30 units before it and no pickup in its lane in the
-// 30 units after it (both draw the runner into that lane while the figure is still ahead). Nothing
+// monkey) or an animal or a train charging down its lane (it meets the runner at its own place) has no
+// coin running into its lane in the 30 units before it and no pickup in its lane in the 30 units after
+// it (both draw the runner into that lane while the figure is still ahead). Nothing
 // has the runner cross the whole road in haste in front of a row: a row that leaves only an outer lane
 // open has nothing in the other outer lane in the 30 units before it or the 40 after it, the next row
 // that leaves only the other outer lane open stands at least 60 units on, and after a row in the middle
@@ -295,15 +300,17 @@ TEST(TrackContent, CoinsAndPickupsNeverDrawTheRunnerIntoWhatStandsInItsWay) {
             const float x = ph["position"][0], z = ph["position"][2];
             blocking.emplace_back(x, z);
             const auto t = ObjectType(to->value("objectType", 0));
-            if (ObjectGroup(to->value("objectGroup", 0)) != ObjectGroup::None ||
-                (t != ObjectType::StaticWaba && t != ObjectType::StaticMonke))
-                continue;
+            const auto g = ObjectGroup(to->value("objectGroup", 0));
+            const bool tall = g == ObjectGroup::None && (t == ObjectType::StaticWaba || t == ObjectType::StaticMonke);
+            const bool charging = g == ObjectGroup::MovingObstaclesSingle || g == ObjectGroup::MovingObstaclesTrail3 ||
+                                  g == ObjectGroup::MovingObstaclesTrail5;
+            if (!tall && !charging) continue;
             for (const Lure& l : lures) {
                 if (std::abs(l.x - x) > 1.5f) continue;
                 EXPECT_FALSE(!l.pickup && l.z >= z - 30.f && l.z < z)
                     << p.name << ": a coin at z " << l.z << " leads into the figure at z " << z << ", x " << x;
-                EXPECT_FALSE(l.pickup && l.z > z && l.z <= z + 30.f)
-                    << p.name << ": a pickup at z " << l.z << " lies just behind the figure at z " << z << ", x " << x;
+                EXPECT_FALSE(l.z > z && l.z <= z + 30.f)
+                    << p.name << ": a " << (l.pickup ? "pickup" : "coin") << " at z " << l.z << " lies just behind the figure at z " << z << ", x " << x;
             }
         }
         // The rows: what blocks a lane, within 3 units of one another along z.
@@ -356,6 +363,56 @@ TEST(TrackContent, CoinsAndPickupsNeverDrawTheRunnerIntoWhatStandsInItsWay) {
             lastOpenAt = r.last;
         }
     }
+}
+
+// A row across the road tells the runner which way to get past it: where a lane's part of the row may
+// be one that only a jump clears (a fence, bales, a beetle, a crocodile, or a barrier of any kind drawn
+// when the piece is laid), coins arc over it. Without them a glance away, with nothing else on the road
+// that says "jump", met the fence or the bales head on: those rows were the bot's commonest deaths.
+TEST(TrackContent, RowsAcrossTheRoadThatAJumpMustClearHaveCoinsOverThem) {
+    const auto onlyJumped = [](const json& to) {
+        const auto g = ObjectGroup(to.value("objectGroup", 0));
+        const auto t = ObjectType(to.value("objectType", 0));
+        switch (g) {
+        case ObjectGroup::Bales1:
+        case ObjectGroup::Bales3:
+        case ObjectGroup::Bales5: return true;
+        case ObjectGroup::None: return t == ObjectType::StaticCroco || t == ObjectType::StaticGruba;
+        case ObjectGroup::Barriers: return !to.value("disableShuffle", false) || t == ObjectType::BarrierUp;
+        default: return false;
+        }
+    };
+    int checked = 0;
+    for (const auto& p : regularPieces()) {
+        struct Spot {
+            float x, z;
+            bool jump;
+        };
+        std::vector<Spot> in;
+        std::vector<std::pair<float, float>> arcs;
+        for (const auto& ph : p.objects) {
+            const json* to = trackObjectOf(ph);
+            if (!to) continue;
+            const float x = ph["position"][0], z = ph["position"][2];
+            if (ObjectType(to->value("objectType", 0)) == ObjectType::PointsCurve) arcs.emplace_back(x, z);
+            else if (blocksItsLane(*to)) in.push_back({x, z, onlyJumped(*to)});
+        }
+        for (const Spot& s : in) {
+            bool across = true;
+            for (float lane : {-6.f, 0.f, 6.f}) {
+                bool here = false;
+                for (const Spot& o : in) here |= std::abs(o.x - lane) < 1.f && std::abs(o.z - s.z) < 3.f;
+                across &= here;
+            }
+            if (!across || !s.jump) continue;
+            ++checked;
+            bool arc = false;
+            for (const auto& [ax, az] : arcs) arc |= std::abs(ax - s.x) < 1.f && std::abs(az - s.z) < 1.f;
+            EXPECT_TRUE(arc) << p.name << ": the row across the road at z " << s.z << " must be jumped at x " << s.x
+                             << " and has no coins over it there";
+        }
+    }
+    EXPECT_GT(checked, 10); // the content has such rows: the test looks at them
 }
 
 // Two rows that stand in every lane leave the runner time between them: at least 45 units, so that a
