@@ -881,9 +881,12 @@ def define_pieces():
         (TUTORIAL_KICK + 160, "c", "c", "c"),
     ], kind="tutorial", extra_children=[tutorial_zones()])
 
-    # Start pieces: a calm stretch of coins to get going.
+    # Start pieces: a calm stretch of coins to get going. Start Creek's coin lines run on into the arcs
+    # over its bales, lane by lane: with one bale in the middle, its arc drew the runner in from the
+    # outer lanes just in front of it. The coins after the bales lie in the same lanes: a coin in the
+    # middle there had the runner drop out of its jump early to cross over, onto the bale.
     piece("Start Clearing", 120, [(30, ".", "line:60:10:0", "."), (100, "c", ".", "c")], kind="start")
-    piece("Start Creek", 140, [(30, "line:50:10:0", ".", "line:50:10:0"), (100, "b1+arc", ".", "b1+arc"), (125, ".", "c", ".")],
+    piece("Start Creek", 140, [(30, "line:50:10:0", ".", "line:50:10:0"), (100, "b1+arc", ".", "b1+arc"), (125, "c", ".", "c")],
           kind="start")
     piece("Start Glade", 100, [(25, ".", "c", "."), (40, "c", ".", "c"), (60, ".", "line:30:10:3", ".")], kind="start")
 
@@ -949,43 +952,49 @@ def define_pieces():
     # A gate of two tall figures, then a second with its opening on the other side.
     # The coins lead into each opening before its gate, and the pickups after the second gate lie in its
     # open lane: a power-up behind the middle totem drew the runner back into the totem's lane.
-    piece("Totem Gate", 150, [(45, "monke", "waba", "."), (30, ".", ".", "line:40:10:0"), (110, ".", "waba", "monke"),
-                              (77, ".", "c", "."), (90, "c", ".", "."), (125, "pk", ".", "."), (140, "pu", ".", ".")],
+    piece("Totem Gate", 165, [(45, "monke", "waba", "."), (30, ".", ".", "line:40:10:0"), (125, ".", "waba", "monke"),
+                              (85, ".", "c", "."), (100, "c", ".", "."), (140, "pk", ".", "."), (155, "pu", ".", ".")],
           start=800, end=2000)
-    # 2,000 on: moving things and fighters.
+    # 2,000 on: moving things and fighters. From here every row across the road that a jump must clear
+    # (a fence, bales, a barrier of either kind) has coins over it in every lane: without them a glance
+    # away met it head on, the bot's commonest death by far. The rows to roll under come one after the
+    # other at the end of each idea, 45 to 50 units apart, so that every piece asks about as much.
     piece("Lion Charge", 285, [(50, ".", "mv", "."), (50, "line:30:10:0", ".", "."), (110, "bar", ".", "b1"),
                                (85, ".", "pk", "."), (95, ".", "line:10:5:0", "."), (160, "bd", "bd", "bd"),
-                               (135, ".", ".", "line:16:8:0"), (210, "bar+arc", "bar+arc", "bar+arc"), (255, "bd", "bd", "bd")],
+                               (135, ".", "line:16:8:0", "."), (210, "bar+arc", "bar+arc", "bar+arc"),
+                               (255, "bd", "bd", "bd")],
           start=2000, end=40000)
-    piece("Cart Trail", 305, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu+arc"),
+    piece("Cart Trail", 350, [(60, "tr3", ".", "."), (60, ".", "mline:40:10:1", "."), (135, "b1", ".", "bu+arc"),
                               (100, ".", "pu", "."), (185, "bd", "bd", "bd"), (235, "bud", "bud", "bud"),
-                              (280, "bd", "bd", "bd")], start=2000, end=40000)
+                              (280, "bd", "bd", "bd"), (325, "bud", "bud", "bud")], start=2000, end=40000)
     piece("Dojo Road", 235, [(60, ".", "enemy", "."), (60, "c", ".", "c"), (115, "bud", "bud", "bud"),
                              (20, ".", "pk", "."), (165, "bd", "bd", "bd"), (210, "bar+arc", "bar+arc", "bar+arc")],
           start=2000, end=40000)
     # The coins lead into each row's open lane; the last row's opening is one lane from the one before
     # (openings two lanes apart 45 units on had the runner cross the whole road in haste).
-    piece("Side Tunnels", 230, [(60, ".", "tl", "."), (60, ".", "line:30:10:0", "."), (115, "b1", ".", "b1"),
+    piece("Side Tunnels", 320, [(60, ".", "tl", "."), (60, ".", "line:30:10:0", "."), (115, "b1", ".", "b1"),
                                 (65, ".", "pu", "."), (95, ".", "line:10:5:0", "."), (160, "bar", "bar+arc", "."),
-                                (138, ".", ".", "line:16:8:0"), (205, "bd", "bd", "bd"), (182, ".", "line:16:8:0", ".")],
+                                (138, ".", ".", "line:16:8:0"), (205, "bd", "bd", "bd"), (182, ".", "line:16:8:0", "."),
+                                (250, "bd", "bd", "bd"), (295, "bud", "bud", "bud")],
           start=2000, end=40000)
-    # Two fighters one after the other; the coins stay in the lane beside them. Then a fence across the
-    # road, coins over it, and a beam: the fence after a quiet stretch was the row the bot overlooked
-    # most (a glance away there and nothing else on the road says "jump"); the coins over it do.
-    piece("Fighter Gauntlet", 270, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
+    # Two fighters one after the other; the coins stay in the lane beside them. Then a beam, a barrier
+    # across the road with coins over it, and two more beams.
+    piece("Fighter Gauntlet", 315, [(60, ".", "enemy", "."), (125, "enemy", ".", "."), (40, ".", ".", "line:60:10:0"),
                                     (22, ".", ".", "pu"), (110, ".", "pk", "."), (155, "bd", "bd", "bd"),
-                                    (200, "bu+arc", "bu+arc", "bu+arc"), (245, "bd", "bd", "bd")],
+                                    (200, "bar+arc", "bar+arc", "bar+arc"), (245, "bd", "bd", "bd"), (290, "bud", "bud", "bud")],
           start=2000, end=40000)
-    # Animals charging down the outer lanes, a bale in the middle at the end.
-    piece("Herd Crossing", 300, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:40:10:0", "."),
+    # Animals charging down the outer lanes, a totem in the middle, then bales and beams. The pickups
+    # keep to the left lane past the totem, and the bales with their coins stand in the outer lanes: an
+    # arc over a bale in the middle drew the runner back into the middle just behind the totem.
+    piece("Herd Crossing", 345, [(50, "mv", ".", "."), (100, ".", ".", "mv"), (40, ".", "line:40:10:0", "."),
                                  (130, ".", "waba", "."), (85, "pk", ".", "."), (95, "pu", ".", "."),
                                  (185, "b1+arc", "bd", "b1+arc"), (230, "bd", "bd", "bd"),
-                                 (275, "bud", "bud", "bud")],
+                                 (275, "bud", "bud", "bud"), (320, "bd", "bd", "bd")],
           start=2000, end=40000)
     # A long train to outrun on the left, a short one on the right, a beam in the middle.
-    piece("Train Race", 340, [(80, "tr5", ".", "."), (40, ".", "line:60:10:0", "."), (130, ".", "bd", "tr3"),
+    piece("Train Race", 385, [(80, "tr5", ".", "."), (40, ".", "line:60:10:0", "."), (130, ".", "bd", "tr3"),
                               (120, "pk", ".", "."), (140, ".", "pu", "."), (225, "bar+arc", "bar+arc", "bar+arc"),
-                              (270, "bd", "bd", "bd"), (315, "bud", "bud", "bud")],
+                              (270, "bd", "bd", "bd"), (315, "bud", "bud", "bud"), (360, "bd", "bd", "bd")],
           start=2000, end=40000)
     # Beams over two lanes at a time, the open lane moving: roll, or weave.
     piece("Beam Ladder", 245, [(40, "bd", "bd", "bd"), (100, ".", "bd", "bd"), (160, "bd", "bd", "bd"),
@@ -999,48 +1008,57 @@ def define_pieces():
                               (230, "bar+arc", "bar+arc", "bar+arc"), (275, "bd", "bd", "bd")], start=5000, end=40000)
     # The last row stands 47 units past the beam: 40 on, a runner still rolling under the beam at
     # the top speeds of the far bands could not jump the bale in time.
-    piece("Twin Tunnel", 290, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
+    piece("Twin Tunnel", 335, [(65, ".", "t2", "."), (20, ".", ".", "pu"), (130, "b3", ".", "bar"),
                                (100, ".", "pk", "."), (175, "bd", "bd", "bd"), (222, "bar+arc", "b1+arc", "bar+arc"),
-                               (267, "bd", "bd", "bd")], start=5000, end=40000)
-    piece("Zoo Rush", 290, [(50, "mv", ".", "."), (55, ".", "line:40:10:1", "."), (110, ".", ".", "mv"),
+                               (267, "bd", "bd", "bd"), (312, "bud", "bud", "bud")], start=5000, end=40000)
+    piece("Zoo Rush", 335, [(50, "mv", ".", "."), (55, ".", "line:40:10:1", "."), (110, ".", ".", "mv"),
                             (110, "line:30:10:0", ".", "."), (80, ".", "pk", "."), (165, "bd", "bd", "bd"),
-                            (215, "gruba+arc", "gruba+arc", "bd"), (265, "bd", "bd", "bd")], start=5000, end=40000)
+                            (215, "gruba+arc", "gruba+arc", "bd"), (265, "bd", "bd", "bd"),
+                            (310, "bud", "bud", "bud")], start=5000, end=40000)
     # Columns of the ruins: tall figures in a weave, the coins between them, never running into a
     # column's lane nor lying just behind one in it (what draws the eye there leads into the column).
-    piece("Ruin Columns", 295, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
+    piece("Ruin Columns", 340, [(45, "monke", ".", "waba"), (95, ".", "waba", "."), (140, "waba", ".", "monke"),
                                 (12, ".", "pu", "."), (50, ".", "line:10:10:0", "."), (100, "c", ".", "."),
                                 (90, "pk", ".", "."), (130, ".", "line:10:10:0", "."), (158, "bd", "bd", "bd"),
                                 (205, "bar+arc", "bar+arc", "bar+arc"),
-                                (238, ".", "line:20:10:0", "."), (268, "waba", ".", "waba")], start=5000, end=40000)
+                                (238, ".", "line:20:10:0", "."), (268, "waba", ".", "waba"),
+                                (313, "bd", "bd", "bd")], start=5000, end=40000)
     # Three short tunnels, left, middle and right, with bales beside them.
     # Nothing stands beside a tunnel's mouth: a lane change forced there ends against the roof.
-    piece("Tunnel Chain", 305, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
+    piece("Tunnel Chain", 350, [(60, "tl", ".", "."), (130, ".", "tc", "."), (200, ".", ".", "tr"),
                                 (95, ".", ".", "b1"), (165, "b1", ".", "."), (50, "line:20:10:0", ".", "."),
                                 (120, ".", "line:20:10:0", "."), (190, ".", ".", "line:20:10:0"), (90, ".", "pk", "."),
-                                (235, "bd", "bd", "bd"), (280, "b1+arc", "b1+arc", "b1+arc")],
+                                (235, "bd", "bd", "bd"), (280, "b1+arc", "b1+arc", "b1+arc"),
+                                (325, "bud", "bud", "bud")],
           start=5000, end=40000)
-    # A stampede: an animal in each lane, one after another.
-    piece("Stampede", 320, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
+    # A stampede: an animal in each lane, one after another. The pickups lie in the right lane, well
+    # before its animal: a power-up just behind the middle one drew the runner into its path.
+    piece("Stampede", 365, [(50, "mv", ".", "."), (95, ".", "mv", "."), (140, ".", ".", "mv"),
                             (20, ".", ".", "pu"), (35, ".", ".", "line:20:10:0"), (65, ".", ".", "pk"),
-                            (205, "bd", "bd", "bd"), (250, "b1+arc", "bd", "b1+arc"), (295, "bd", "bd", "bd")],
+                            (205, "bd", "bd", "bd"), (250, "bud", "bd", "bud"), (295, "bd", "bd", "bd"),
+                            (340, "bud", "bud", "bud")],
           start=5000, end=40000)
-    # Fighters either side of the middle lane, a bar to finish.
-    piece("Fighter Pair", 320, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, "bud", "bud", "bud"),
+    # Fighters either side of the middle lane, bars and beams to finish.
+    piece("Fighter Pair", 360, [(70, "enemy", ".", "enemy"), (45, ".", "line:40:10:0", "."), (120, "bud", "bud", "bud"),
                                 (130, "pu", ".", "."), (140, ".", ".", "pk"), (200, ".", "enemy", "."),
-                                (245, "b1+arc", "b1+arc", "b1+arc"), (290, "bd", "bd", "bd")], start=5000, end=40000)
+                                (245, "b1+arc", "b1+arc", "b1+arc"), (290, "bd", "bd", "bd"), (335, "bud", "bud", "bud")],
+          start=5000, end=40000)
     # Bales and a fence across two lanes: jump the fence (coins over it), or take the open lane the coins show.
-    piece("Bale Wall", 310, [(60, "b5", "bu+arc", "."), (40, ".", ".", "line:40:10:0"), (125, "b3", ".", "b3"), (100, ".", "pu", "."),
+    piece("Bale Wall", 355, [(60, "b5", "bu+arc", "."), (40, ".", ".", "line:40:10:0"), (125, "b3", ".", "b3"), (100, ".", "pu", "."),
                              (145, ".", "pk", "."), (190, "bd", "bd", "bd"), (240, "b1+arc", ".", "b1+arc"),
-                             (285, "bd", "bd", "bd")], start=5000, end=40000)
-    # A ramp between two bales, then beams in the outer lanes.
-    piece("Ramp Leap", 300, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),
-                             (135, ".", "pk", "."), (85, ".", "pu", "."), (150, "b1", ".", "b1"), (185, "bd", "bd", "bd"),
-                             (230, "bar+arc", "bar+arc", "bar+arc"), (275, "bd", "bd", "bd")], start=5000, end=40000)
-    # Beetles scattered over the road: short jumps or short swerves.
+                             (285, "bd", "bd", "bd"), (330, "bud", "bud", "bud")], start=5000, end=40000)
+    # A ramp between two bales, then beams in the outer lanes and across the road.
+    piece("Ramp Leap", 345, [(50, "b1", "ramp", "b1"), (105, "bd", ".", "bd"), (30, ".", "line:60:8:0", "."),
+                             (135, ".", "pk", "."), (85, ".", "pu", "."), (185, "bd", "bd", "bd"),
+                             (230, "bar+arc", "bar+arc", "bar+arc"), (275, "bd", "bd", "bd"), (320, "bud", "bud", "bud")],
+          start=5000, end=40000)
+    # Beetles scattered over the road: short jumps or short swerves. The coins lead into the open lane of
+    # each row and begin well after the beetle before them (coins just behind one drew the runner into
+    # its lane early).
     piece("Gruba Field", 310, [(40, "gruba", ".", "gruba"), (80, ".", "gruba", "."), (120, "gruba", ".", "gruba"),
                                (22, ".", "line:15:5:0", "."), (55, "line:15:5:0", ".", "."), (100, ".", "line:10:5:0", "."),
                                (130, ".", "pk", "."),
-                               (100, ".", "pu", "."), (160, "line:20:10:0", ".", "."), (195, ".", "croco", "croco"),
+                               (100, ".", "pu", "."), (160, "line:20:10:0", ".", "."), (195, "bud", "croco+arc", "croco+arc"),
                                (240, "bd", "bd", "bd"), (285, "bud", "bud", "bud")], start=5000, end=40000)
     # Far out, when no ranged piece is left: the fallbacks of the far distances.
     piece("Far Gauntlet", 160, [(45, "bar", ".", "monke"), (45, ".", "line:20:10:0", "."), (100, "b5", "tr3", "."),
