@@ -1,6 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/base/Log.h"
+#include "platform/render/MergedMeshes.h"
 
 namespace canopy {
 
@@ -26,7 +27,14 @@ CANOPY_REGISTER(MeshRenderer, Component) {
     t.op("setEmissive", &MeshRenderer::setEmissive);
 }
 
-MeshRenderer::~MeshRenderer() { unlist(); }
+MeshRenderer::~MeshRenderer() {
+    unlist();
+    if (merged_) merged_->memberGone(this);
+}
+
+void MeshRenderer::changed() {
+    if (merged_) merged_->memberChanged();
+}
 
 void MeshRenderer::awake() { (void)meshKind(); }
 
@@ -49,6 +57,7 @@ void MeshRenderer::onEnable() {
     auto& v = listedRenderers();
     slot_ = int(v.size());
     v.push_back(this);
+    if (merged_) merged_->memberListed(1);
 }
 
 void MeshRenderer::onDisable() { unlist(); }
@@ -61,6 +70,7 @@ void MeshRenderer::unlist() {
     last->slot_ = slot_;
     v.pop_back();
     slot_ = -1;
+    if (merged_) merged_->memberListed(-1);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return listedRenderers(); }

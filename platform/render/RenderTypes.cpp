@@ -3,6 +3,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameInterpolation.h"
 #include "platform/render/Light.h"
+#include "platform/render/MergedMeshes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
 
@@ -10,6 +11,7 @@ namespace canopy {
 void registerRenderTypes() {
     Camera::staticType();
     MeshRenderer::staticType();
+    MergedMeshes::staticType();
     Light::staticType();
     ParticleEmitter::staticType();
     InterpolatedMotion::staticType();
