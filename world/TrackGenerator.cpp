@@ -11,7 +11,6 @@
 #include "platform/base/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
-#include "platform/render/MergedMeshes.h"
 #include "platform/store/Store.h"
 #include "presentation/AudioController.h"
 #include "world/Coin.h"
@@ -70,11 +69,6 @@ void TrackGenerator::awake() {
             if (t) startTrackPool.push_back(makeParkedCopy(t));
         for (GameObject* t : tracks)
             if (t) trackPool.push_back(makeParkedCopy(t));
-        // The pieces' still jungle is drawn as a few merged meshes per piece, made here with the
-        // pool (the copies made later in play, the fallback's, draw theirs shape by shape).
-        if (tutorialTrackInstance) MergedMeshes::merge(tutorialTrackInstance);
-        for (GameObject* p : startTrackPool) MergedMeshes::merge(p);
-        for (GameObject* p : trackPool) MergedMeshes::merge(p);
     }
 
     byType_.assign(kObjectTypeCount, {});

@@ -80,8 +80,7 @@ namespace canopy::gl {
     X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))   \
     X(void, DrawArrays, (GLenum, GLint, GLsizei))                                                            \
     X(void, DrawElements, (GLenum, GLsizei, GLenum, const void*))                                            \
-    X(void, DrawElementsInstanced, (GLenum, GLsizei, GLenum, const void*, GLsizei))                          \
-    X(void, VertexAttrib4f, (GLuint, GLfloat, GLfloat, GLfloat, GLfloat))
+    X(void, DrawElementsInstanced, (GLenum, GLsizei, GLenum, const void*, GLsizei))
 
 #define CANOPY_GL_DECLARE(ret, name, params) extern ret(APIENTRY* name) params;
 CANOPY_GL_FUNCTIONS(CANOPY_GL_DECLARE)

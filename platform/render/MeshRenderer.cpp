@@ -1,7 +1,6 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/base/Log.h"
-#include "platform/render/MergedMeshes.h"
 
 namespace canopy {
 
@@ -27,14 +26,7 @@ CANOPY_REGISTER(MeshRenderer, Component) {
     t.op("setEmissive", &MeshRenderer::setEmissive);
 }
 
-MeshRenderer::~MeshRenderer() {
-    unlist();
-    if (merged_) merged_->memberGone(this);
-}
-
-void MeshRenderer::changed() {
-    if (merged_) merged_->memberChanged();
-}
+MeshRenderer::~MeshRenderer() { unlist(); }
 
 void MeshRenderer::awake() { (void)meshKind(); }
 
@@ -57,7 +49,6 @@ void MeshRenderer::onEnable() {
     auto& v = listedRenderers();
     slot_ = int(v.size());
     v.push_back(this);
-    if (merged_) merged_->memberListed(1);
 }
 
 void MeshRenderer::onDisable() { unlist(); }
@@ -70,7 +61,6 @@ void MeshRenderer::unlist() {
     last->slot_ = slot_;
     v.pop_back();
     slot_ = -1;
-    if (merged_) merged_->memberListed(-1);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::enabledRenderers() { return listedRenderers(); }

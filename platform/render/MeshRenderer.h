@@ -5,7 +5,6 @@
 //
 // The mesh is named as in scene files ("box", "capsule", ...). An unknown name is reported once,
 // with the object's path, and the renderer draws nothing until the name is fixed.
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +17,6 @@
 
 namespace canopy {
 
-class MergedMeshes;
-
 class MeshRenderer : public Component {
     CANOPY_COMPONENT(MeshRenderer)
 public:
@@ -31,31 +28,15 @@ public:
     // Added to the world position while a frame is drawn (see FrameInterpolation.h); not saved.
     glm::vec3 drawOffset{0.f};
 
-    void setMesh(std::string name) {
-        mesh = std::move(name);
-        changed();
-    }
-    void setColour(Color c) {
-        colour = c;
-        changed();
-    }
-    void setEmissive(bool on) {
-        emissive = on;
-        changed();
-    }
+    void setMesh(std::string name) { mesh = std::move(name); }
+    void setColour(Color c) { colour = c; }
+    void setEmissive(bool on) { emissive = on; }
 
     // The mesh to draw; none for an unknown name (logged the first time it is seen).
     std::optional<MeshKind> meshKind() const;
 
     // Renderers that are active and enabled, in no particular order.
     static const std::vector<MeshRenderer*>& enabledRenderers();
-    // Whether it is in that list.
-    bool listed() const { return slot_ >= 0; }
-    // The merged mesh of still shapes this one is part of (MergedMeshes.h), its chunk there and its
-    // place in the chunk.
-    MergedMeshes* mergedInto() const { return merged_; }
-    uint32_t mergedChunk() const { return mergedChunk_; }
-    uint32_t mergedRank() const { return mergedRank_; }
 
     void awake() override;
     bool onlyDraws() const override { return true; }
@@ -63,15 +44,11 @@ public:
     void onDisable() override;
 
 private:
-    friend class MergedMeshes;
     void unlist();
-    void changed();
     // The name last resolved and what it gave, so the name is looked up only when it changes.
     mutable std::string resolvedName_;
     mutable int resolvedKind_ = -2; // -2 not resolved yet, -1 unknown
     int slot_ = -1;                 // index in the enabled list
-    MergedMeshes* merged_ = nullptr;
-    uint32_t mergedChunk_ = 0, mergedRank_ = 0;
 };
 
 } // namespace canopy

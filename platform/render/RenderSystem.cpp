@@ -22,7 +22,6 @@
 #include "platform/render/GlApi.h"
 #include "platform/render/GraphicsQuality.h"
 #include "platform/render/Light.h"
-#include "platform/render/MergedMeshes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Shaders.h"
@@ -50,10 +49,6 @@ constexpr float kShadowTopBelow = 14.f;
 constexpr float kTinyPixels = 2.5f;
 // The font atlas's deepest mip level: deeper ones would bleed between glyphs.
 constexpr int kAtlasLevels = 2;
-// Shapes of a merged chunk that need no form of their own (out of view, too small) are drawn along
-// with a run of the same form around them up to this many indices (about what a draw of its own costs
-// on the software rasterizer), and the run is cut in two beyond.
-constexpr uint32_t kMergedGapIndices = 150;
 
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -338,9 +333,6 @@ bool RenderSystem::setUp() {
     instances_.reserve(instanceCapacity_);
     shadowStaged_.reserve(1024);
     shadowOrder_.reserve(1024);
-    mergedDraws_.reserve(1024);
-    // Every mesh but the merged ones takes its colour from the instance alone.
-    gl::VertexAttrib4f(10, 1.f, 1.f, 1.f, 1.f);
 
     gl::GenVertexArrays(1, &skyVao_);
     gl::BindVertexArray(skyVao_);
@@ -403,46 +395,7 @@ bool RenderSystem::setUp() {
         logLine("Renderer: GL error 0x", std::hex, e, " while setting up; nothing will be drawn");
         return false;
     }
-    contextSerial_ = ++contexts_;
     return true;
-}
-
-void RenderSystem::makeMerged(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes,
-                              unsigned& vao, unsigned& vbo, unsigned& ebo, uint64_t& context) {
-    releaseMerged(vao, vbo, ebo, context);
-    if (!active() || contextSerial_ == 0) return;
-    gl::GenVertexArrays(1, &vao);
-    gl::BindVertexArray(vao);
-    gl::GenBuffers(1, &vbo);
-    gl::BindBuffer(GL_ARRAY_BUFFER, vbo);
-    gl::BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexBytes), vertices, GL_STATIC_DRAW);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), offset(offsetof(MergedVertex, position)));
-    gl::VertexAttribPointer(1, 3, GL_SHORT, GL_TRUE, sizeof(MergedVertex), offset(offsetof(MergedVertex, normal)));
-    gl::VertexAttribPointer(8, 1, GL_SHORT, GL_TRUE, sizeof(MergedVertex), offset(offsetof(MergedVertex, occlusion)));
-    gl::VertexAttribPointer(10, 3, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MergedVertex), offset(offsetof(MergedVertex, colour)));
-    for (GLuint a : {0u, 1u, 8u, 10u}) gl::EnableVertexAttribArray(a);
-    // The opacity (9) is the constant 1 of a disabled attribute; the instance's come from the
-    // instance buffer, pointed at when drawn.
-    for (GLuint a = 2; a <= 7; ++a) {
-        gl::EnableVertexAttribArray(a);
-        gl::VertexAttribDivisor(a, 1);
-    }
-    gl::GenBuffers(1, &ebo);
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes), indices, GL_STATIC_DRAW);
-    gl::BindVertexArray(0);
-    context = contextSerial_;
-}
-
-void RenderSystem::releaseMerged(unsigned& vao, unsigned& vbo, unsigned& ebo, uint64_t& context) {
-    // A context gone took its buffers with it.
-    if (owns(context)) {
-        const unsigned buffers[] = {vbo, ebo};
-        gl::DeleteBuffers(2, buffers);
-        gl::DeleteVertexArrays(1, &vao);
-    }
-    vao = vbo = ebo = 0;
-    context = 0;
 }
 
 void RenderSystem::updateDrawableSize() {
@@ -640,7 +593,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
     // kind fall into few buckets, each sorted far to near within itself.
     const float nearest = std::max(camera.nearClip, 1e-3f);
     const float fogSpan = camera.fog && reach > fogFrom ? 1.f / (reach - fogFrom) : 0.f;
-    auto roundLevel = [&](MeshKind kind, const glm::mat4& model, float depth, float radius) -> int {
+    auto roundDetail = [&](MeshKind kind, const glm::mat4& model, float depth, float radius, bool blended) -> uint32_t {
+        if (blended) return uint32_t(detailMesh(kind, depth - radius > kBlendedDetailDepth ? kSmallDetail : 0));
         const float x = glm::dot(glm::vec3(model[0]), glm::vec3(model[0]));
         const float y = glm::dot(glm::vec3(model[1]), glm::vec3(model[1]));
         const float z = glm::dot(glm::vec3(model[2]), glm::vec3(model[2]));
@@ -651,11 +605,7 @@ void RenderSystem::drawWorld(const Camera& camera) {
         // In the fog an outline moved by a pixel changes that pixel by what the fog leaves of the
         // shape's contrast: up to twice the tolerance there (from its nearest point, the least fogged).
         const float fogged = std::clamp((depth - radius - fogFrom) * fogSpan, 0.f, 0.5f);
-        return MeshLibrary::detailFor(kind, pixels, detailTolerance_ / (1.f - fogged));
-    };
-    auto roundDetail = [&](MeshKind kind, const glm::mat4& model, float depth, float radius, bool blended) -> uint32_t {
-        if (blended) return uint32_t(detailMesh(kind, depth - radius > kBlendedDetailDepth ? kSmallDetail : 0));
-        return uint32_t(detailMesh(kind, roundLevel(kind, model, depth, radius)));
+        return uint32_t(detailMesh(kind, MeshLibrary::detailFor(kind, pixels, detailTolerance_ / (1.f - fogged))));
     };
     // A long box is cut into strips so that it curves with the bend; fewer strips do where the
     // chord of a strip strays from the curve by no more than the tolerance on screen, measured at the
@@ -674,8 +624,6 @@ void RenderSystem::drawWorld(const Camera& camera) {
     const bool shadows = drawsShadows();
     const float shadowReach = kShadowReach[quality];
     const GameObject* runnerRoot = static_cast<const GameObject*>(runnerShadow_.root);
-    ++frameSerial_;
-    mergedDraws_.clear();
     const glm::vec3 runnerOffset = runnerRoot ? FrameInterpolation::offsetOf(runnerRoot) : glm::vec3(0.f);
     for (MeshRenderer* r : MeshRenderer::enabledRenderers()) {
         if (!r->isActiveAndEnabled()) continue;
@@ -719,26 +667,13 @@ void RenderSystem::drawWorld(const Camera& camera) {
             }
         }
 
-        // A still shape merged with others: its chunk is drawn if it would have been drawn itself,
-        // its form chosen by the shapes of the chunk in view (so that whether what lies outside the
-        // view is left out changes no pixel here either).
-        MergedMeshes* merged = r->mergedInto();
-        if (merged && (!merging_ || !merged->drawable())) merged = nullptr;
         // Beside, above or below the view once bent: tested with a sphere that holds the bent mesh.
-        bool inView = true;
-        if (viewCulling_ || merged) {
+        if (viewCulling_) {
             const WorldBend::Sphere b = bend.bound(glm::vec3(model[3]), radius, eyePos);
-            inView = !outside(frustum, b.centre, b.radius);
-            if (!inView && !merged) continue;
+            if (outside(frustum, b.centre, b.radius)) continue;
         }
         // Far into the fog, what would cover a pixel or two is not worth its triangles.
         if (depth > fogFrom && radius * pixelsPerUnit < kTinyPixels * depth) continue;
-        if (merged) {
-            const int level = MeshLibrary::hasLowDetail(*kind) ? roundLevel(*kind, model, depth, radius)
-                                                               : MeshLibrary::kDetailLevels - 1;
-            noteMerged(*merged, r->mergedChunk(), r->mergedRank(), depth, level, inView);
-            continue;
-        }
         const bool blended = c.a < 1.f;
         if (!longBox && MeshLibrary::hasLowDetail(*kind)) mesh = roundDetail(*kind, model, depth, radius, blended);
         const uint32_t bucket = uint32_t(drawRank(blended)[mesh]) + (blended ? kDrawMeshes : 0);
@@ -766,24 +701,15 @@ void RenderSystem::drawWorld(const Camera& camera) {
     });
     std::sort(order_.begin(), order_.end());
     std::sort(shadowOrder_.begin(), shadowOrder_.end());
-    // The merged chunks one of whose members is in view, nearest first, after the shadows.
-    if (viewCulling_)
-        mergedDraws_.erase(std::remove_if(mergedDraws_.begin(), mergedDraws_.end(), [](const MergedDraw& d) { return !d.inView; }),
-                           mergedDraws_.end());
-    std::sort(mergedDraws_.begin(), mergedDraws_.end(), [](const MergedDraw& a, const MergedDraw& b) { return a.depth < b.depth; });
     bucketStart_[0] = 0;
     for (int b = 0; b < kBuckets; ++b) bucketStart_[b + 1] = bucketStart_[b] + counts[b];
     const size_t shadowBase = staged_.size();
     shadowStart_[0] = int(shadowBase);
     for (int m = 0; m < kDrawMeshes; ++m) shadowStart_[m + 1] = shadowStart_[m] + shadowCounts[m];
-    const size_t mergedBase = shadowBase + shadowStaged_.size();
-    instances_.resize(mergedBase + mergedDraws_.size());
+    instances_.resize(staged_.size() + shadowStaged_.size());
     for (size_t i = 0; i < order_.size(); ++i) instances_[i] = staged_[size_t(order_[i] & ((uint64_t(1) << 26) - 1))];
     for (size_t i = 0; i < shadowOrder_.size(); ++i) instances_[shadowBase + i] = shadowStaged_[shadowOrder_[i] & 0xffffffu];
-    for (size_t i = 0; i < mergedDraws_.size(); ++i)
-        instances_[mergedBase + i] = {mergedDraws_[i].merged->transform().localToWorld(), glm::vec4(1.f), glm::vec4(0.f)};
-    stats_.instances = int(staged_.size() + mergedDraws_.size());
-    stats_.mergedChunks = int(mergedDraws_.size());
+    stats_.instances = int(staged_.size());
     stats_.shadows = int(shadowStaged_.size());
 
     gl::BindVertexArray(meshVao_);
@@ -845,59 +771,8 @@ void RenderSystem::drawWorld(const Camera& camera) {
         (shadow ? stats_.shadowVertices : stats_.vertices) += m.vertexCount * n;
         ++(shadow ? stats_.shadowDrawCalls : stats_.worldDrawCalls);
     };
-    auto pointInstances = [&](size_t first) {
-        const size_t base = first * sizeof(Instance);
-        for (GLuint col = 0; col < 4; ++col)
-            gl::VertexAttribPointer(2 + col, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                    offset(base + offsetof(Instance, model) + col * sizeof(glm::vec4)));
-        gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, colour)));
-        gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), offset(base + offsetof(Instance, params)));
-    };
-    // The merged still shapes go after the other solid meshes and before the ground-like ones, as
-    // the single shapes they hold did.
-    auto drawMerged = [&] {
-        for (size_t i = 0; i < mergedDraws_.size(); ++i) {
-            const MergedDraw& d = mergedDraws_[i];
-            const MergedMeshes& m = *d.merged;
-            const MergedMeshes::Chunk& c = m.chunks_[d.chunk];
-            gl::BindVertexArray(m.vao_);
-            pointInstances(mergedBase + i);
-            const size_t indexSize = m.wideIndices_ ? sizeof(uint32_t) : sizeof(uint16_t);
-            const uint8_t* forms = m.forms_.data() + c.firstMember;
-            auto drawRun = [&](int form, uint32_t from, uint32_t to) {
-                const uint32_t firstIndex = m.indexMark(c, form, int(from)), endIndex = m.indexMark(c, form, int(to));
-                gl::DrawElementsInstanced(GL_TRIANGLES, GLsizei(endIndex - firstIndex),
-                                          m.wideIndices_ ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                                          offset(size_t(firstIndex) * indexSize), 1);
-                ++stats_.drawCalls;
-                ++stats_.worldDrawCalls;
-                stats_.triangles += int((endIndex - firstIndex) / 3);
-                stats_.vertices += int(m.vertexMark(c, form, int(to)) - m.vertexMark(c, form, int(from)));
-            };
-            // Runs of consecutive members in one form: the members of no form of their own between two
-            // of a run go along (drawn in its form) unless that would cost more than a draw of its own.
-            int runForm = -1;
-            uint32_t runFrom = 0, runTo = 0;
-            for (uint32_t k = 0; k < uint32_t(c.members); ++k) {
-                if (forms[k] == MergedMeshes::kNotNeeded) continue;
-                const int f = forms[k];
-                const bool joins = f == runForm && m.indexMark(c, f, int(k)) - m.indexMark(c, f, int(runTo)) <= kMergedGapIndices;
-                if (!joins) {
-                    if (runForm >= 0) drawRun(runForm, runFrom, runTo);
-                    runForm = f;
-                    runFrom = k;
-                }
-                runTo = k + 1;
-            }
-            if (runForm >= 0) drawRun(runForm, runFrom, runTo);
-        }
-        gl::BindVertexArray(meshVao_);
-    };
-    const int groundRank = drawRank(false)[size_t(MeshKind::Plane)];
-    for (int b = 0; b < kDrawMeshes; ++b) {
-        if (b == groundRank) drawMerged();
+    for (int b = 0; b < kDrawMeshes; ++b)
         if (const int n = bucketStart_[b + 1] - bucketStart_[b]; n > 0) drawRange(meshAtRank(false)[b], size_t(bucketStart_[b]), n, false);
-    }
 
     if (!shadowStaged_.empty()) {
         // Multiplied into the ground once per pixel (the stencil), after the solid world so that
@@ -937,24 +812,6 @@ void RenderSystem::drawWorld(const Camera& camera) {
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
     gl::BindVertexArray(0);
-}
-
-void RenderSystem::noteMerged(MergedMeshes& merged, uint32_t chunk, uint32_t rank, float depth, int level, bool inView) {
-    MergedMeshes::Chunk& c = merged.chunks_[chunk];
-    uint8_t* forms = merged.forms_.data() + c.firstMember;
-    if (c.frame != frameSerial_) {
-        c.frame = frameSerial_;
-        c.slot = uint32_t(mergedDraws_.size());
-        std::fill(forms, forms + c.members, MergedMeshes::kNotNeeded);
-        mergedDraws_.push_back({&merged, chunk, depth, inView});
-    } else {
-        MergedDraw& d = mergedDraws_[c.slot];
-        d.depth = std::min(d.depth, depth);
-        d.inView = d.inView || inView;
-    }
-    if (!inView) return;
-    ++stats_.mergedMembers;
-    forms[rank] = uint8_t(std::clamp(level, 0, MergedMeshes::kForms - 1));
 }
 
 void RenderSystem::drawSky(const Camera& camera, const glm::mat4& projection) {
@@ -1114,7 +971,6 @@ void RenderSystem::destroyGl() {
     meshVbo_ = meshEbo_ = instanceVbo_ = uiVbo_ = uiEbo_ = meshVao_ = uiVao_ = atlasTexture_ = 0;
     skyVbo_ = skyEbo_ = skyVao_ = 0;
     meshProgram_ = uiProgram_ = uiFlatProgram_ = shadowProgram_ = skyProgram_ = 0;
-    contextSerial_ = 0;
     skyBuilt_ = false;
     skyVertexCapacity_ = skyIndexCapacity_ = 0;
 }

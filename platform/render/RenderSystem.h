@@ -34,7 +34,6 @@ struct SDL_Window;
 namespace canopy {
 
 class Camera;
-class MergedMeshes;
 
 class RenderSystem {
 public:
@@ -77,9 +76,6 @@ public:
         // of the solid and see-through meshes and of the shadows, and the draw calls of each.
         int triangles = 0, vertices = 0, worldDrawCalls = 0;
         int shadowTriangles = 0, shadowVertices = 0, shadowDrawCalls = 0;
-        // Of those, the merged chunks of still shapes (MergedMeshes.h) drawn, one instance each, and
-        // how many of their members a frame of single meshes would have drawn.
-        int mergedChunks = 0, mergedMembers = 0;
     };
 
     // Whether shapes cast shadows this frame (a context, and a graphics quality that has them);
@@ -94,20 +90,9 @@ public:
     // Whether meshes wholly beside, above or below the view are left out (on unless a test turns it
     // off to see that leaving them out changes no pixel).
     void setViewCulling(bool on) { viewCulling_ = on; }
-    // Whether merged still shapes (MergedMeshes.h) are drawn merged (on unless a test or a benchmark
-    // turns it off to compare with each drawn on its own).
-    void setMerging(bool on) { merging_ = on; }
     // How far, in pixels, the outline of a round mesh's lighter form may stray from the full form's
     // (kDetailTolerancePixels; 0 draws every solid round mesh in full, for tests to compare).
     void setDetailTolerance(float pixels) { detailTolerance_ = pixels; }
-
-    // Merged meshes of still shapes (MergedMeshes.h): their vertex array and buffers, made in the
-    // current context from MergedVertex data and 16- or 32-bit indices, and given back. `context`
-    // names the context they belong to; owns() tells whether that is the one drawing now.
-    void makeMerged(const void* vertices, size_t vertexBytes, const void* indices, size_t indexBytes, unsigned& vao,
-                    unsigned& vbo, unsigned& ebo, uint64_t& context);
-    void releaseMerged(unsigned& vao, unsigned& vbo, unsigned& ebo, uint64_t& context);
-    bool owns(uint64_t context) const { return context != 0 && active() && context == contextSerial_; }
 
     // The size the 3D world is drawn at for a drawable of `width` x `height` at `scale` (0..1]:
     // each side rounded to the nearest pixel, at least one. At scale 1 it is the drawable itself.
@@ -125,10 +110,6 @@ private:
     void drawWorld(const Camera& camera);
     void drawSky(const Camera& camera, const glm::mat4& projection);
     void drawUi();
-    // Notes that member `rank` of a chunk of `merged` passed the culling that reaches its form
-    // (`inView`: and the culling beside the view too), at `depth`, needing form `level`: it and the
-    // members before it (larger) are drawn in that form or a finer one.
-    void noteMerged(MergedMeshes& merged, uint32_t chunk, uint32_t rank, float depth, int level, bool inView);
     void updateDrawableSize();
     // Binds the offscreen target the world is drawn into at `scale` of the drawable, made or resized
     // as needed: false (the world then goes straight into the window) at scale 1 or when the driver
@@ -217,18 +198,6 @@ private:
     std::vector<uint32_t> uiRunStart_;
     std::vector<uint8_t> uiRunTextured_;
 
-    // The chunks of merged meshes seen this frame (frameSerial_), nearest first once sorted.
-    struct MergedDraw {
-        MergedMeshes* merged;
-        uint32_t chunk;
-        float depth;
-        bool inView;
-    };
-    std::vector<MergedDraw> mergedDraws_;
-    uint64_t frameSerial_ = 0;
-    uint64_t contextSerial_ = 0; // grows with every context set up
-    static inline uint64_t contexts_ = 0;
-
     std::vector<Instance> staged_;
     std::vector<uint64_t> order_; // per staged instance: bucket, then depth, then its index
     std::vector<Instance> instances_;
@@ -238,7 +207,6 @@ private:
     FrameStats stats_;
     bool reportedGlError_ = false;
     bool viewCulling_ = true;
-    bool merging_ = true;
     float detailTolerance_ = kDetailTolerancePixels;
 };
 

@@ -3,7 +3,6 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FrameInterpolation.h"
 #include "platform/render/Light.h"
-#include "platform/render/MergedMeshes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Particles.h"
 
@@ -11,7 +10,6 @@ namespace canopy {
 void registerRenderTypes() {
     Camera::staticType();
     MeshRenderer::staticType();
-    MergedMeshes::staticType();
     Light::staticType();
     ParticleEmitter::staticType();
     InterpolatedMotion::staticType();

@@ -4,9 +4,7 @@
 namespace canopy::shaders {
 
 // Lit, fogged, bent meshes, one instance per renderer. Instance attributes: the model matrix
-// (4 columns), the colour, and params (x: 1 when emissive). A merged mesh of still shapes
-// (MergedMeshes.h) is one instance of colour white whose vertices carry their own colour (aTint);
-// for every other mesh that attribute is the constant white.
+// (4 columns), the colour, and params (x: 1 when emissive).
 //
 // The bend is the one documented in WorldBend.h, applied to the world position before the view.
 // Normals use the model matrix with each axis divided by its squared scale: the inverse
@@ -26,7 +24,6 @@ layout(location = 6) in vec4 aColour;
 layout(location = 7) in vec4 aParams;
 layout(location = 8) in float aOcclusion;
 layout(location = 9) in float aOpacity;
-layout(location = 10) in vec3 aTint;
 
 uniform mat4 uView;
 uniform mat4 uProjection;
@@ -63,9 +60,8 @@ void main() {
     float ao = aOcclusion * contact;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, 0.5 + 0.5 * n.y) * ao;
     float sun = max(dot(n, -uLightDirection), 0.0) * (0.6 + 0.4 * ao);
-    vec3 base = aColour.rgb * aTint;
-    vec3 lit = base * (ambient + uLightColour * sun);
-    vec3 c = aParams.x > 0.5 ? base : lit;
+    vec3 lit = aColour.rgb * (ambient + uLightColour * sun);
+    vec3 c = aParams.x > 0.5 ? aColour.rgb : lit;
     if (uFog.y > uFog.x) c = mix(c, uFogColour, clamp((length(view.xyz) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0));
     vColour = vec4(c, aColour.a * aOpacity);
 }

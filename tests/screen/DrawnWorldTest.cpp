@@ -63,7 +63,6 @@ protected:
     }
     void TearDown() override {
         RenderSystem::get().setViewCulling(true);
-        RenderSystem::get().setMerging(true);
         RenderSystem::get().setDetailTolerance(RenderSystem::kDetailTolerancePixels);
         Engine::get().reset();
         RenderSystem::get().shutdown();
@@ -113,31 +112,6 @@ TEST_P(DrawnWorld, LighterRoundFormsMoveOnlyOutlines) {
         EXPECT_LT(changed, pixels / 100) << "at " << at << " s";
         EXPECT_LT(light.stats.triangles, full.stats.triangles * 9 / 10) << "at " << at << " s";
         EXPECT_EQ(light.stats.instances, full.stats.instances);
-    }
-}
-
-// The pieces' still jungle drawn as merged chunks looks as it does shape by shape: every shape in the
-// form it would have on its own, the vertices moved into the piece's frame (their normals and
-// occlusion packed, which may move a colour by a step), so next to nothing changes, while far fewer
-// instances are sent.
-TEST_P(DrawnWorld, MergedStillShapesKeepThePicture) {
-    RenderSystem& rs = RenderSystem::get();
-    for (int at : {5, 9, 14}) {
-        play(at * 60 - frame_);
-        rs.setMerging(false);
-        const Frame single = draw();
-        rs.setMerging(true);
-        const Frame merged = draw();
-        int changed = 0;
-        for (size_t i = 0; i < single.rgba.size(); i += 4) {
-            const int d = std::abs(single.rgba[i] - merged.rgba[i]) + std::abs(single.rgba[i + 1] - merged.rgba[i + 1]) +
-                          std::abs(single.rgba[i + 2] - merged.rgba[i + 2]);
-            if (d > 6) ++changed;
-        }
-        EXPECT_LT(changed, single.width * single.height / 1000) << "at " << at << " s";
-        EXPECT_GT(merged.stats.mergedMembers, 100) << "at " << at << " s";
-        EXPECT_LT(merged.stats.instances, single.stats.instances * 7 / 10) << "at " << at << " s";
-        EXPECT_LT(merged.stats.triangles, single.stats.triangles * 11 / 10) << "at " << at << " s";
     }
 }
 
