@@ -173,6 +173,7 @@ void Controller::onEnable() {
 void Controller::fixedUpdate() {
     countStep();
     UpdateFunction();
+    checkPinned();
 }
 
 // Where the runner is, how fast it runs, its lane and its vertical state. Nothing while there is no
