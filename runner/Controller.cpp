@@ -158,7 +158,10 @@ void Controller::update() {
 }
 
 // Every collider of the scene is in the world now: the runner finds the ground it starts on.
-void Controller::start() { settleOnGround(); }
+void Controller::start() {
+    settleOnGround();
+    readyVillains();
+}
 
 void Controller::onDisable() {
     pauseClock();

@@ -75,6 +75,15 @@ void RunnerMotion::settleOnGround() {
     player->transform().setPosition(at);
 }
 
+void RunnerMotion::readyVillains() {
+    for (Animator* a : {villain1Animator, villain2Animator}) {
+        GameObject* v = a ? a->gameObject() : nullptr;
+        if (!v || v->activeSelf()) continue;
+        v->setActive(true);
+        v->setActive(false);
+    }
+}
+
 void RunnerMotion::pauseClock() { offSince_ = Time::time(); }
 
 void RunnerMotion::resumeClock() {

@@ -112,6 +112,10 @@ public:
     void playRunner(const char* state);
     // The mover learns whether it stands only from a move: a still move that only asks.
     void settleOnGround();
+    // The villains wait hidden until the first stumble. Shown and hidden again at once, they run their
+    // creation steps now (the animators read their controllers and clips, the meshes are set up)
+    // rather than in the middle of a run.
+    void readyVillains();
 
     // One physics step ran (the speed update tells frames with a step from frames without).
     void countStep() { ++stepsSinceFrame_; }
