@@ -6,7 +6,7 @@
 // "hit" event with what it led to.
 //
 // A runner held against the front of an obstacle it touches (it clipped a corner and is wedged there,
-// say, with no way past) meets it again every quarter of a second: the trigger reports a contact only
+// say, with no way past) meets it again every half second: the trigger reports a contact only
 // once, and the rules would otherwise never hear that the runner has not got past.
 //
 // Part of the runner component (`Controller`), which hands over the peers at creation.
@@ -62,7 +62,7 @@ public:
     // After every physics step of the runner: the contact again with an obstacle ahead that holds the
     // runner back (RunnerMotion::blockedSteps) for another kPinnedSteps.
     void checkPinned();
-    static constexpr int kPinnedSteps = 12;
+    static constexpr int kPinnedSteps = 25;
     // Back to running at the end of a stumble's stagger, unless the run is over or the runner is busy
     // in the air or rolling.
     void endStumble();
