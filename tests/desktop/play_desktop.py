@@ -205,6 +205,7 @@ def controller_script(path):
         "4.0 pad stick 0 -1",     # a flick down: roll
         "4.3 pad stick 0 0",
         "5.0 pad tap Right",      # the d-pad: a lane to the right
+        "7.0 pad tap Left",       # and back: the middle lane meets something soonest
         # nobody steers now: the runner runs into something
         "22.0 pad tap A",         # PLAY AGAIN
         "26.0 pad tap Start",     # pause

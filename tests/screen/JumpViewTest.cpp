@@ -84,9 +84,9 @@ TEST(JumpView, TheRunnerStaysInViewAndClearOfTheTopOfTheInterface) {
         const auto top = topOfTheInterface(scene);
         const Rect window{{0.f, 0.f}, screen};
 
-        // The bot plays seed 7: it jumps the crocodiles of Croco Creek at 42.6 s, after running over
-        // Easy Ramp, whose deck the runner is made to jump off.
-        Autoplay bot(7);
+        // The bot plays seed 9: it jumps what the easy pieces put in its way and runs over a ramp,
+        // whose deck the runner is made to jump off.
+        Autoplay bot(9);
         std::vector<Flight> flights;
         bool rampJumped = false;
         int faults = 0;
@@ -94,7 +94,8 @@ TEST(JumpView, TheRunnerStaysInViewAndClearOfTheTopOfTheInterface) {
             Input::beginFrame();
             bot.apply(frame, Time::timeAsDouble() + 1.0 / 60.0);
             const bool onDeck = !runner->isJumping && !runner->isFalling && mover->isGrounded() &&
-                                mover->gameObject()->transform().position().y > 1.5f;
+                                mover->gameObject()->transform().position().y > 1.5f &&
+                                mover->gameObject()->transform().position().y < 100.f; // not the sky platform
             if (onDeck && !rampJumped) {
                 rampJumped = true;
                 runner->doJump();
@@ -107,6 +108,7 @@ TEST(JumpView, TheRunnerStaysInViewAndClearOfTheTopOfTheInterface) {
             const bool airborne = runner->isJumping || runner->isFalling;
             if (!airborne) continue;
             const float feet = mover->gameObject()->transform().position().y;
+            if (feet > 100.f) continue; // lifted to the sky bonus's platform, high over the track: no jump
             if (flights.empty() || Time::timeAsDouble() - flights.back().start > 1.5)
                 flights.push_back({Time::timeAsDouble(), feet, false});
             flights.back().highest = std::max(flights.back().highest, feet);
