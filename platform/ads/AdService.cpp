@@ -17,13 +17,20 @@ namespace canopy {
 namespace {
 constexpr const char* kPanelName = "TestAdvert";
 
-// Closes the placeholder after its time; lives on the placeholder itself.
+// Closes the placeholder after its time; lives on the placeholder itself. Closing puts it away for
+// the next advert, which shows it again instead of building another.
 class TestAdvert : public Component {
     CANOPY_COMPONENT(TestAdvert)
 public:
-    void start() override { invoke("close", AdService::kTestAdvertSeconds); }
-    void close() { destroy(gameObject()); }
+    void onEnable() override { invoke("close", AdService::kTestAdvertSeconds); }
+    void close() { gameObject()->setActive(false); }
 };
+
+GameObject* placeholder() {
+    for (GameObject* r : Engine::get().persistentScene().roots())
+        if (r->name == kPanelName && !r->isDestroyed()) return r;
+    return nullptr;
+}
 } // namespace
 
 CANOPY_REGISTER(TestAdvert, Component) { t.op("close", &TestAdvert::close); }
@@ -47,9 +54,8 @@ void AdService::initialize(std::string_view gameId, bool testMode) {
 }
 
 GameObject* AdService::interstitial() const {
-    for (GameObject* r : Engine::get().persistentScene().roots())
-        if (r->name == kPanelName && !r->isDestroyed()) return r;
-    return nullptr;
+    GameObject* p = placeholder();
+    return p && p->activeSelf() ? p : nullptr;
 }
 
 void AdService::show() {
@@ -63,7 +69,10 @@ void AdService::show() {
         return;
     }
     Log::write("Advertising: showing a test advert");
-    if (interstitial()) return; // one on screen at a time
+    if (GameObject* p = placeholder()) {
+        p->setActive(true); // one on screen at a time: one already up stays as it is
+        return;
+    }
     // A canvas above every other, whose full-screen image catches every press while it is up.
     Scene& scene = Engine::get().persistentScene();
     GameObject* root = scene.createObject(kPanelName);
