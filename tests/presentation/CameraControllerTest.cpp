@@ -134,7 +134,9 @@ TEST(CameraControllerTest, AFlightIntoTheTopOfTheViewLiftsTheCameraSmoothly) {
         frames(1);
         const float y = r.camera->transform().position().y;
         EXPECT_LT(std::abs(y - last), 0.5f) << "frame " << i; // smoothed
-        if (i == 0) EXPECT_GT(y, y0) << "it starts rising at take-off";
+        if (i == 0) {
+            EXPECT_GT(y, y0) << "it starts rising at take-off";
+        }
         last = y;
         highest = std::max(highest, y);
         topSeen = std::min(topSeen, seenAt(3.5f));
