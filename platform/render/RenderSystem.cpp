@@ -247,6 +247,7 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
         shutdown();
         return false;
     }
+    updateDrawableSize();
     if (!windowDepth_ && !bindWorldTarget(1.f)) {
         logLine("Renderer: no offscreen target for the world; the window gets a depth buffer of its own");
         shutdown();
