@@ -54,6 +54,12 @@ bool headlessDriver() {
 }
 } // namespace
 
+bool measuresGraphicsQuality() {
+    return GraphicsQuality::measuring() && GameGlobals::instance &&
+           GameGlobals::instance->currentGameState == GameStateName::gameRunning &&
+           Store::get().getInt("tutorial", 0) == 1;
+}
+
 WindowSize defaultWindowSize(int usableWidth, int usableHeight, int storedWidth, int storedHeight) {
     WindowSize s;
     if (usableWidth < 64 || usableHeight < 64) {
@@ -213,6 +219,9 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
     // screen).
     const bool deferSwaps = visible_ && !o.benchStartup;
     bool swapPending = false;
+#ifndef __EMSCRIPTEN__
+    bool unsynced = false; // vsync is off while the graphics quality is measured
+#endif
     auto swap = [&] {
         swapPending = false;
         const FramePacer::Nanos swapStart = FramePacer::now();
@@ -239,10 +248,19 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         }
         double dt = fixedFrame;
         FramePacer::Nanos frameStart = FramePacer::now();
+        // While the graphics quality is being chosen, the frames of a run in play run back to back,
+        // as in the frame benchmark, and the display does not hold their swaps (see below).
+        const bool measuring = realTime && visible_ && measuresGraphicsQuality();
+#ifndef __EMSCRIPTEN__ // the page's frames come when the browser draws: nothing to wait for
+        if (measuring != unsynced) {
+            unsynced = measuring;
+            render.setVsync(!unsynced);
+        }
+#endif
         if (realTime) {
             pacer.setRate(std::max(1, engine.targetFrameRate()));
-#ifndef __EMSCRIPTEN__ // the page's frames come when the browser draws: nothing to wait for
-            FramePacer::sleepFor(pacer.waitBefore(frameStart));
+#ifndef __EMSCRIPTEN__
+            if (!measuring) FramePacer::sleepFor(pacer.waitBefore(frameStart));
 #endif
             frameStart = FramePacer::now();
             dt = std::min(double(frameStart - last) * 1e-9, 0.25);
@@ -296,17 +314,16 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
             // Headless, the picture is all that was asked for unless a length was given too.
             if (!visible_ && !bench && !o.seconds && !o.frames) return false;
         }
-        // Only frames of a run in play choose the quality: the menu is far lighter than the track, and
-        // a choice made on it would keep the full level on a machine that cannot run it. While they are
-        // measured, the frame's drawing is finished before the swap, so that its work is told apart from
-        // the wait for the display (a deferred swap holds both).
-        const bool measured = realTime && GraphicsQuality::measuring() && GameGlobals::instance &&
-                              GameGlobals::instance->currentGameState == GameStateName::gameRunning;
-        FramePacer::Nanos workEnd = 0;
-        if (visible_ && measured) {
+        // A measured frame's drawing is finished before its swap, so that a swap that waits for the
+        // display can be told from one that copies the frame out (a deferred swap would hold the next
+        // frame's game step too). The frame counts if the run is still in play at its end.
+        const bool measured = measuring && measuresGraphicsQuality();
+        FramePacer::Nanos workEnd = 0, swapEnd = 0;
+        if (measured) {
             render.finish();
             workEnd = FramePacer::now();
             swap();
+            swapEnd = FramePacer::now();
         } else if (visible_) {
             if (deferSwaps && render.worldScale() >= 1.f) {
                 render.flush();
@@ -324,7 +341,9 @@ int WindowDriver::run(const Options& o, TraceWriter& trace, SessionOutputs& outp
         // it, inside it, takes the place of its own.
         if (!visible_) render.finish();
         const FramePacer::Nanos frameEnd = FramePacer::now();
-        if (measured) GraphicsQuality::noteFrame(double(workEnd - frameStart) * 1e-9);
+        if (measured)
+            GraphicsQuality::noteFrame(
+                GraphicsQuality::frameCost(double(workEnd - frameStart) * 1e-9, double(swapEnd - workEnd) * 1e-9));
         if (bench) frameTimes.push_back(double(frameEnd - frameStart) * 1e-9);
         return true;
     };

@@ -31,6 +31,13 @@ struct WindowSize {
 };
 WindowSize defaultWindowSize(int usableWidth, int usableHeight, int storedWidth, int storedHeight);
 
+// Whether a window's frame now counts towards choosing the graphics quality: while no level is
+// chosen yet, the frames of a run in play on the track of every run, once the tutorial is done. Not
+// the menu, the pause screen or the end screen, and not the tutorial's piece: they are lighter than
+// the track (the menu far lighter, the tutorial's few obstacles and coins a tenth or more), and a
+// choice made on them would keep a level the machine cannot run.
+bool measuresGraphicsQuality();
+
 class WindowDriver {
 public:
     // Opens the window (or the offscreen context for headless screenshots and benchmarks). Returns an

@@ -205,6 +205,7 @@ void GameGlobals::ResetGame() {
     CharacterObstacle::Reset(soundPlayer());
     if (CriticalModeController::instance) CriticalModeController::instance->Reset();
     Sign::ShuffleSings();
+    if (audioController) audioController->fetchClips(); // no sound is fetched in the middle of the run
 }
 
 void GameGlobals::checkAutoStart() {

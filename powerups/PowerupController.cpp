@@ -162,6 +162,7 @@ void PowerupController::Reset() {
     // The vacuum hangs on the character model, which a reset replaces (and frees at the end of the
     // frame): only the one on the model now may be touched.
     findVacuum();
+    if (!powerupVacuum) makeVacuum();
     if (powerupVacuum) powerupVacuum->setActive(false);
     if (PowerupVacuumCollider) PowerupVacuumCollider->setActive(false);
     // A run that ended on the sky platform would otherwise start the next with track building

@@ -146,6 +146,7 @@ private:
     // model has been replaced, since the old one went with the old model.
     GameObject* vacuumOnModel();
     void findVacuum();
+    void makeVacuum();
     unsigned modelChanges() const;
     const std::string& stateName() const;
     bool inPlay() const;

@@ -59,6 +59,19 @@ GameObject* PowerupController::vacuumOnModel() {
     return powerupVacuum;
 }
 
+// A copy of the vacuum on the model's bone, as the pickup shows it. Made (and put away) when a run is
+// reset, so that the pickup copies nothing.
+void PowerupController::makeVacuum() {
+    GameObject* bone = player ? player->find(kVacuumBone) : nullptr;
+    if (!bone || !PowerupVacuumRef) return;
+    powerupVacuum = instantiate(*PowerupVacuumRef, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
+    powerupVacuum->name = "vacuum";
+    powerupVacuum->setParent(bone, false);
+    powerupVacuum->transform().localPosition = glm::vec3(0.f);
+    // (x 0, y 180, z 0, w 0) as the model's rotation: normalised, a half turn about the vertical.
+    powerupVacuum->transform().localRotation = glm::quat(0.f, 0.f, 1.f, 0.f);
+}
+
 void PowerupController::doVacuumCollected() {
     PowerUp* record = getPowerUp(powerUpTypes::Vacuum);
     if (record) record->active = true;
@@ -66,14 +79,7 @@ void PowerupController::doVacuumCollected() {
     GameObject* bone = player ? player->find(kVacuumBone) : nullptr;
     if (!bone) return;
     findVacuum(); // the one on the model now, never one of a model since replaced
-    if (!powerupVacuum && PowerupVacuumRef) {
-        powerupVacuum = instantiate(*PowerupVacuumRef, glm::vec3(0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
-        powerupVacuum->name = "vacuum";
-        powerupVacuum->setParent(bone, false);
-        powerupVacuum->transform().localPosition = glm::vec3(0.f);
-        // (x 0, y 180, z 0, w 0) as the model's rotation: normalised, a half turn about the vertical.
-        powerupVacuum->transform().localRotation = glm::quat(0.f, 0.f, 1.f, 0.f);
-    }
+    if (!powerupVacuum) makeVacuum();
     if (powerupVacuum) powerupVacuum->setActive(true);
     if (PowerupVacuumCollider) PowerupVacuumCollider->setActive(true);
     if (powerupPanel) powerupPanel->setActive(true);

@@ -49,7 +49,7 @@ void AudioController::awake() {
 }
 
 // The walk does not stop at a match: the last matching item answers.
-AudioItem* AudioController::getAudoClip(const std::string& clipName) {
+AudioItem* AudioController::getAudoClip(std::string_view clipName) {
     AudioItem* found = nullptr;
     for (auto* list : lists_)
         for (auto& item : *list)
@@ -60,17 +60,17 @@ AudioItem* AudioController::getAudoClip(const std::string& clipName) {
 namespace {
 bool soundOn(const Store& store) { return store.getInt("audio", 1) != 0; }
 // The music switch of the menu ("music_off" = 1): the music tracks stay silent, the rest plays.
-bool musicSwitchedOff(const Store& store, const std::string& id) {
+bool musicSwitchedOff(const Store& store, std::string_view id) {
     return id.starts_with("Music") && store.getInt("music_off", 0) == 1;
 }
-AudioItem* lookUp(AudioController& c, const std::string& id) {
+AudioItem* lookUp(AudioController& c, std::string_view id) {
     AudioItem* item = c.getAudoClip(id);
     if (!item) logLine("Audio clip not found:", id);
     return item;
 }
 } // namespace
 
-void AudioController::playSound(std::string clipName, bool isFade) {
+void AudioController::playSound(std::string_view clipName, bool isFade) {
     if (!soundOn(services().store) || musicSwitchedOff(services().store, clipName)) return;
     AudioItem* item = lookUp(*this, clipName);
     if (!item) return;
@@ -80,7 +80,7 @@ void AudioController::playSound(std::string clipName, bool isFade) {
     Trace::sound(clipName, item->audioSource->pitch);
 }
 
-void AudioController::playSoundPitched(std::string clipName, float pitch) {
+void AudioController::playSoundPitched(std::string_view clipName, float pitch) {
     if (!soundOn(services().store)) return;
     AudioItem* item = lookUp(*this, clipName);
     if (!item) return;
@@ -99,14 +99,14 @@ void AudioController::playSoundDelayed(std::string clipName, bool isFade, float 
     startTask(delayedPlay(std::move(clipName), isFade, delay));
 }
 
-void AudioController::stopSound(std::string clipName, bool isFade) {
+void AudioController::stopSound(std::string_view clipName, bool isFade) {
     AudioItem* item = lookUp(*this, clipName);
     if (!item) return;
     if (isFade) startTask(FadeAudio(item, fadeTime, Fade::Out));
     else item->audioSource->stop();
 }
 
-void AudioController::pauseSound(std::string clipName) {
+void AudioController::pauseSound(std::string_view clipName) {
     if (AudioItem* item = lookUp(*this, clipName)) item->audioSource->pause();
 }
 
@@ -137,7 +137,16 @@ void AudioController::handlePause(bool isPaused) {
     }
 }
 
-void AudioController::playRandomOuch() { playSound("PlayerOuch" + std::to_string(Random::range(1, 4)), false); }
+void AudioController::playRandomOuch() {
+    static constexpr std::string_view ouch[] = {"PlayerOuch1", "PlayerOuch2", "PlayerOuch3"};
+    playSound(ouch[Random::range(1, 4) - 1], false);
+}
+
+void AudioController::fetchClips() {
+    for (auto* list : lists_)
+        for (auto& item : *list)
+            if (item.audioSource) (void)item.audioSource->audioClip();
+}
 
 // Fades are not tracked: a fade-out still running stops its source at its end even if the sound was
 // played again meanwhile.

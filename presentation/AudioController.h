@@ -3,6 +3,7 @@
 // category roots; a sound is addressed by the name of the clip its source holds. The persisted switch
 // "audio" turns every play off.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -41,12 +42,15 @@ public:
     // (which music a mute touches) and the runner (the footsteps).
     void connect(const RunControl* run) { run_ = run; }
 
-    AudioItem* getAudoClip(const std::string& clipName);
-    void playSound(std::string clipName, bool isFade);
-    void playSoundPitched(std::string clipName, float pitch);
+    AudioItem* getAudoClip(std::string_view clipName);
+    void playSound(std::string_view clipName, bool isFade);
+    void playSoundPitched(std::string_view clipName, float pitch);
     void playSoundDelayed(std::string clipName, bool isFade, float delay);
-    void stopSound(std::string clipName, bool isFade);
-    void pauseSound(std::string clipName);
+    void stopSound(std::string_view clipName, bool isFade);
+    void pauseSound(std::string_view clipName);
+    // Every sound's clip fetched from the sound bank now (synthesized first if it is not yet): the
+    // sources fetch theirs when they first play, which must not fall into a run.
+    void fetchClips();
     void stopAllSounds();
     void muteGame(bool isMuted);
     void handlePause(bool isPaused);

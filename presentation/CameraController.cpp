@@ -25,7 +25,9 @@ CANOPY_REGISTER(CameraController, Component) {
     t.field("rotationX", &CameraController::rotationX);
     t.field("heightSmoothLag", &CameraController::heightSmoothLag);
     t.field("speedWidening", &CameraController::speedWidening);
-    t.field("airborneLeeway", &CameraController::airborneLeeway);
+    t.field("airborneTopLine", &CameraController::airborneTopLine);
+    t.field("airborneTopLineLandscape", &CameraController::airborneTopLineLandscape);
+    t.field("airborneGravity", &CameraController::airborneGravity);
     t.field("shakeJolt", &CameraController::shakeJolt);
     t.op("Cut", &CameraController::Cut);
     t.op("doCut", &CameraController::doCut);
@@ -48,7 +50,10 @@ void CameraController::start() {
     }
     _target = gameObject()->scene()->find("Player");
     controller = _target ? _target->getComponent<CharacterMover>() : nullptr;
-    if (controller) centerOffset = controller->bounds().center() - _target->transform().position();
+    if (controller) {
+        centerOffset = controller->bounds().center() - _target->transform().position();
+        topOverCentre_ = controller->bounds().max.y - controller->bounds().center().y;
+    }
     defDistance = distance;
     deftHeight = height;
     deftrotationX = rotationX;
@@ -73,13 +78,34 @@ void CameraController::Apply() {
     showShake();
 }
 
-// In the air the camera holds its height, unless the runner flies so far above the height it left
-// (off a ramp) that it would leave the top of the frame: then the held height rises with it, never
-// falls, through the same smoothing.
+// In the air the camera holds its height while the runner's top is seen below the top line. A climb
+// that would take it above lifts the held height to what the flight's highest point needs, from
+// take-off on; on the way down the camera comes back towards the height it keeps over the ground the
+// runner left, as fast as the top line allows where the runner will be one smoothing time ahead, so
+// that it lands in the frame. Both go through the same smoothing, and a flight that never reaches
+// the line leaves the camera where it was.
 float CameraController::airborneHeight(float currentHeight, const glm::vec3& centre) const {
-    const float over = centre.y - groundCentreY_ - airborneLeeway;
-    if (over <= 0.f) return currentHeight;
-    return std::max(currentHeight, groundCentreY_ + height * framingFactor() + over);
+    const float vy = controller ? controller->velocity().y : 0.f;
+    const float g = std::max(airborneGravity, 1e-3f);
+    if (vy > 0.f) {
+        const float highest = centre.y + vy * vy / (2.f * g);
+        return std::max(currentHeight, heightSeeingOnTopLine(highest + topOverCentre_));
+    }
+    const float ahead = heightSmoothLag;
+    const float then = centre.y + vy * ahead - 0.5f * g * ahead * ahead;
+    const float onGround = groundCentreY_ + height * framingFactor();
+    return std::min(currentHeight, std::max(onGround, heightSeeingOnTopLine(then + topOverCentre_)));
+}
+
+float CameraController::heightSeeingOnTopLine(float y) const {
+    const Camera* camera = cameraTransform->getComponent<Camera>();
+    const float fov = camera ? camera->fieldOfView + camera->fieldOfViewBoost : 60.f;
+    const float halfTan = std::tan(glm::radians(std::clamp(fov, 1.f, 179.f)) * 0.5f);
+    const bool landscape = Input::screenWidth() > Input::screenHeight();
+    const float share = landscape ? airborneTopLineLandscape : airborneTopLine;
+    // The line's angle above the view's axis, and so below (or above) the horizontal.
+    const float line = std::atan(std::clamp(1.f - 2.f * share, -1.f, 1.f) * halfTan);
+    return y - distance * framingFactor() * std::tan(line - glm::radians(rotationX));
 }
 
 void CameraController::followSpeed(const glm::vec3& centre) {

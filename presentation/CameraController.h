@@ -4,8 +4,9 @@
 // for stumbles.
 //
 // Three touches of feel on top, each in a function of its own: the field of view widens a little with
-// the runner's speed (followSpeed); a flight far higher than a jump (off a ramp) lets the held height
-// rise, with the same smoothing, to keep the runner in the frame (airborneHeight); and a stumble's
+// the runner's speed (followSpeed); a flight that would take the runner up into the top of the view
+// (a jump in a wide window, a jump off a ramp) lets the held height rise, with the same smoothing, to
+// keep the runner in the frame and clear of the interface's top (airborneHeight); and a stumble's
 // shake shows as a quick sideways jolt of the drawn view (showShake). The widening and the jolt change
 // only what is drawn (Camera::fieldOfViewBoost, Camera::viewOffset), never the camera's placement.
 #include <glm/vec3.hpp>
@@ -48,9 +49,14 @@ public:
     // Degrees added to the field of view at top speed, and the speeds the widening runs between.
     float speedWidening = 4.f;
     float wideningFromSpeed = 38.f, wideningAtSpeed = 65.f;
-    // How far above the height it left the runner may fly before the held height starts to rise: more
-    // than a jump reaches, so a plain jump never moves the camera.
-    float airborneLeeway = 6.f;
+    // In the air the camera holds its height, unless the top of the runner would rise above this
+    // share of the view's height from its top, clear of the interface across the top (whose banners
+    // end at about a sixth of a portrait window's height and at three tenths of a landscape one's):
+    // then the held height rises, through the same smoothing, as far as the flight's highest point
+    // needs. That point is worked out at take-off from the runner's upward speed and its gravity, so
+    // the smoothing has the whole climb to catch up.
+    float airborneTopLine = 0.3f, airborneTopLineLandscape = 0.4f;
+    float airborneGravity = 100.f; // the runner's
     // The sideways jolt of a stumble's shake at its start, in units, and how fast it swings.
     float shakeJolt = 0.55f, shakeJoltHz = 13.f;
 
@@ -75,11 +81,15 @@ public:
 
 private:
     float airborneHeight(float currentHeight, const glm::vec3& centre) const;
+    // The camera height at which a point at the runner's depth, `y` high, is seen on the line
+    // airborneTopLine from the top of the view.
+    float heightSeeingOnTopLine(float y) const;
     void followSpeed(const glm::vec3& centre);
     void showShake();
 
     bool cutPending_ = false;
-    float groundCentreY_ = 0.f; // the centre's height when the runner last stood on something
+    float groundCentreY_ = 0.f;   // the centre's height when the runner last stood on something
+    float topOverCentre_ = 1.75f; // the runner's top, above its centre
     float speed_ = 0.f;
     float lastZ_ = 0.f;
     bool haveLastZ_ = false;

@@ -20,12 +20,17 @@ CANOPY_REGISTER(EffetcController, Component) {
     t.op("finish", &EffetcController::finish);
 }
 
+EffetcController::Homes EffetcController::findHomes(const Scene& scene, std::string_view id) {
+    Homes h;
+    h.home = scene.find(id == "point" ? "Player" : "EffetcsRoot");
+    if (id != "point") return h;
+    if (GameObject* icon = scene.findPath("Canvas/HudPanel/CoinsBox/Icon")) h.hudCoins = icon->getComponent<RectTransform>();
+    h.follow = scene.findComponent<CameraController>();
+    return h;
+}
+
 void EffetcController::awake() {
-    Scene& scene = *gameObject()->scene();
-    home_ = scene.find(ID == "point" ? "Player" : "EffetcsRoot");
-    if (ID != "point") return;
-    if (GameObject* icon = scene.findPath("Canvas/HudPanel/CoinsBox/Icon")) hudCoins_ = icon->getComponent<RectTransform>();
-    follow_ = scene.findComponent<CameraController>();
+    if (!homed_) setHomes(findHomes(*gameObject()->scene(), ID));
 }
 
 void EffetcController::onEnable() {
@@ -97,11 +102,16 @@ void EffetcController::finish() {
 CANOPY_REGISTER(EffectPool, Component) {}
 
 void EffectPool::fill(const std::vector<GameObject*>& templates, int copies) {
+    Scene& scene = *gameObject()->scene();
     for (GameObject* t : templates) {
-        if (!t || !t->getComponent<EffetcController>()) continue;
+        const EffetcController* e = t ? t->getComponent<EffetcController>() : nullptr;
+        if (!e) continue;
+        const EffetcController::Homes homes = EffetcController::findHomes(scene, e->ID);
         for (int i = 0; i < copies; ++i) {
-            GameObject* copy = instantiateIn(*t, *gameObject()->scene(), gameObject());
-            copy->getComponent<EffetcController>()->setPool(this, t);
+            GameObject* copy = instantiateIn(*t, scene, gameObject());
+            auto* ec = copy->getComponent<EffetcController>();
+            ec->setPool(this, t);
+            ec->setHomes(homes);
         }
     }
 }

@@ -3,12 +3,13 @@
 // score). Every effect template carries one; `ID` is the identity the runner's effect spawner matches.
 //
 // Each time the effect is enabled it attaches itself to "Player" when its `ID` is "point", else to
-// "EffetcsRoot" (both found once, when it is created), and starts its lifetime: `customDestroyTime` seconds, 0.5 s when that is 0 or less.
+// "EffetcsRoot" (both found once, when it is created, or handed over by the pool that made it), and starts its lifetime: `customDestroyTime` seconds, 0.5 s when that is 0 or less.
 // When the lifetime is over the effect is destroyed, or, when it came from an EffectPool, parked there
 // again for the next spawn (so spawning allocates nothing once the pool exists). The lifetime is
 // counted in the per-frame step rather than in a timed task: parking deactivates the effect, which
 // must not happen from inside a task of its own.
 #include <string>
+#include <string_view>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -19,6 +20,7 @@ namespace canopy {
 
 class CameraController;
 class EffectPool;
+class Scene;
 class RectTransform;
 
 class EffetcController : public Component {
@@ -47,6 +49,20 @@ public:
         pool_ = pool;
         source_ = source;
     }
+    // What an effect of that ID attaches to and flies to, looked up in the scene. The pool looks
+    // them up once for its copies, which then find nothing when they first come to life.
+    struct Homes {
+        GameObject* home = nullptr;
+        const RectTransform* hudCoins = nullptr;
+        const CameraController* follow = nullptr;
+    };
+    static Homes findHomes(const Scene& scene, std::string_view id);
+    void setHomes(const Homes& h) {
+        home_ = h.home;
+        hudCoins_ = h.hudCoins;
+        follow_ = h.follow;
+        homed_ = true;
+    }
     const GameObject* source() const { return source_; }
 
 private:
@@ -60,6 +76,7 @@ private:
     const CameraController* follow_ = nullptr;
 
     double endsAt_ = 0.0;
+    bool homed_ = false;
     bool live_ = false;
     bool trailPending_ = false;
 };

@@ -158,7 +158,10 @@ void Controller::update() {
 }
 
 // Every collider of the scene is in the world now: the runner finds the ground it starts on.
-void Controller::start() { settleOnGround(); }
+void Controller::start() {
+    settleOnGround();
+    readyVillains();
+}
 
 void Controller::onDisable() {
     pauseClock();
@@ -173,6 +176,7 @@ void Controller::onEnable() {
 void Controller::fixedUpdate() {
     countStep();
     UpdateFunction();
+    checkPinned();
 }
 
 // Where the runner is, how fast it runs, its lane and its vertical state. Nothing while there is no

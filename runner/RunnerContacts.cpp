@@ -51,6 +51,7 @@ RunnerContacts::RunnerContacts(Component& host, RunnerMotion& motion, RunnerLane
 
 void RunnerContacts::subscribeTrigger(ColliderTrigger* trigger) {
     characterColliderTrigger = trigger;
+    touching_.fill(nullptr); // a new model's capsule starts out touching nothing
     if (!trigger) return;
     trigger->OnEnter.remove(this);
     trigger->OnExit.remove(this);
@@ -64,9 +65,11 @@ void RunnerContacts::subscribeTrigger(ColliderTrigger* trigger) {
 }
 
 void RunnerContacts::OnCharacterColliderEnterTrigger(Collider* collider) {
-    if (motion_.isGameOver || !collider) return;
-    GameObject* obstacle = collider->gameObject()->parent();
+    if (!collider) return;
     const std::string& tag = collider->tag();
+    if (tag == "obstacle") noteTouching(collider, true);
+    if (motion_.isGameOver) return;
+    GameObject* obstacle = collider->gameObject()->parent();
     if (tag == "duckPlace") {
         // A low passage: the camera comes down until the runner is out again.
         if (auto* cam = host_.getComponent<CameraController>()) cam->height = 8.f;
@@ -84,7 +87,9 @@ void RunnerContacts::OnCharacterColliderEnterTrigger(Collider* collider) {
 }
 
 void RunnerContacts::OnCharacterColliderExit(Collider* collider) {
-    if (!collider || collider->tag() != "duckPlace") return;
+    if (!collider) return;
+    noteTouching(collider, false);
+    if (collider->tag() != "duckPlace") return;
     if (auto* cam = host_.getComponent<CameraController>()) cam->height = cam->deftHeight;
 }
 
@@ -264,6 +269,36 @@ Task RunnerContacts::tutorialRestart() {
     tutorialLastZ = 0.f;
     motion_.playRunner("run");
     if (auto* audio = host_.getComponent<AudioController>()) audio->playSound("PlayerFootSteps", false);
+}
+
+void RunnerContacts::noteTouching(Collider* collider, bool touching) {
+    for (Collider*& c : touching_)
+        if (c == collider) {
+            if (!touching) c = nullptr;
+            return;
+        }
+    if (!touching) return;
+    for (Collider*& c : touching_)
+        if (!c) {
+            c = collider;
+            return;
+        }
+}
+
+// Held back for a while by something it touches whose front it has not reached: the runner has run
+// into that obstacle again. Only the first such obstacle is met; the rules decide what that means (a
+// second stumble while the villains chase ends the run).
+void RunnerContacts::checkPinned() {
+    const int blocked = motion_.blockedSteps();
+    if (blocked == 0 || blocked % kPinnedSteps != 0 || motion_.isGameOver || !motion_.characterCollider ||
+        !services_.inGamePlay())
+        return;
+    const float runnerZ = motion_.characterCollider->bounds().center().z;
+    for (Collider* c : touching_)
+        if (c && c->isActiveAndEnabled() && runnerZ < c->bounds().min.z) {
+            OnCharacterColliderEnterTrigger(c);
+            return;
+        }
 }
 
 // Stuck (no forward progress for more than 5 s in play) or fallen off the world: the run is over. Only

@@ -5,7 +5,12 @@
 // back 150 units, and the once-a-second watchdog. Every classified obstacle contact is traced as a
 // "hit" event with what it led to.
 //
+// A runner held against the front of an obstacle it touches (it clipped a corner and is wedged there,
+// say, with no way past) meets it again every half second: the trigger reports a contact only
+// once, and the rules would otherwise never hear that the runner has not got past.
+//
 // Part of the runner component (`Controller`), which hands over the peers at creation.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,6 +59,10 @@ public:
     void DoStumble(GameObject* obstacle, StumbleLocation location);
     void doGameOver(GameObject* crashedObstacle);
     void checkoff();
+    // After every physics step of the runner: the contact again with an obstacle ahead that holds the
+    // runner back (RunnerMotion::blockedSteps) for another kPinnedSteps.
+    void checkPinned();
+    static constexpr int kPinnedSteps = 25;
     // Back to running at the end of a stumble's stagger, unless the run is over or the runner is busy
     // in the air or rolling.
     void endStumble();
@@ -64,7 +73,10 @@ private:
     Task tutorialRestart();
     Task reactivateLater(GameObject* obstacle);
 
+    void noteTouching(Collider* collider, bool touching);
+
     std::shared_ptr<bool> listening_ = std::make_shared<bool>(false);
+    std::array<Collider*, 8> touching_{}; // the obstacles the trigger capsule is in contact with
     Component& host_;
     RunnerMotion& motion_;
     RunnerLanes& lanes_;

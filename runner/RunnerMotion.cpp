@@ -55,6 +55,7 @@ void RunnerMotion::resetMotion() {
     offSince_ = host_.isActiveAndEnabled() ? -1.f : Time::time(); // a run reset while off starts when it is back
     timeEplased = 0.f;
     undecidedTime_ = 0.f;
+    blockedSteps_ = 0;
     currentLevelSpeed = Accelerate(0.f);
     if (isRolling) {
         host_.stopTask(rollEnd_);
@@ -72,6 +73,15 @@ void RunnerMotion::settleOnGround() {
     const glm::vec3 at = player->transform().position();
     (void)characterController->move(glm::vec3(0.f));
     player->transform().setPosition(at);
+}
+
+void RunnerMotion::readyVillains() {
+    for (Animator* a : {villain1Animator, villain2Animator}) {
+        GameObject* v = a ? a->gameObject() : nullptr;
+        if (!v || v->activeSelf()) continue;
+        v->setActive(true);
+        v->setActive(false);
+    }
 }
 
 void RunnerMotion::pauseClock() { offSince_ = Time::time(); }
@@ -132,8 +142,10 @@ void RunnerMotion::UpdateFunction() {
     const float dz = ApplyZMovement(dt);
     const float dx = ApplyXMovement();
     const float dy = ApplyYMovement(dt);
+    const float zBefore = player->transform().position().z;
     if (characterController) (void)characterController->move(glm::vec3(dx, dy, dz));
     playerZ = player->transform().position().z;
+    blockedSteps_ = dz > 0.f && playerZ - zBefore < 0.1f * dz ? blockedSteps_ + 1 : 0;
     villainFollow(dt);
 }
 

@@ -112,6 +112,10 @@ public:
     void playRunner(const char* state);
     // The mover learns whether it stands only from a move: a still move that only asks.
     void settleOnGround();
+    // The villains wait hidden until the first stumble. Shown and hidden again at once, they run their
+    // creation steps now (the animators read their controllers and clips, the meshes are set up)
+    // rather than in the middle of a run.
+    void readyVillains();
 
     // One physics step ran (the speed update tells frames with a step from frames without).
     void countStep() { ++stepsSinceFrame_; }
@@ -120,6 +124,9 @@ public:
     void pauseClock();
     void resumeClock();
     void shiftOrigin(float dz) { playerZ += dz, playerZCheck += dz; }
+    // Physics steps in a row in which the runner, running forward, was held back: it moved less than
+    // a tenth of the way it was asked to go. 0 after any step it ran freely or did not run at all.
+    int blockedSteps() const { return blockedSteps_; }
 
     // The run controller handed over to the runner (null before and after).
     RunControl* runControl() const { return services_.run; }
@@ -141,6 +148,7 @@ private:
     TaskHandle rollEnd_; // the pending roll end
     float offSince_ = -1.f;
     int stepsSinceFrame_ = 0;   // physics steps since the last speed update
+    int blockedSteps_ = 0;
     float undecidedTime_ = 0.f; // frames without a step, not yet counted as running or stall
 };
 

@@ -1,6 +1,7 @@
 #include "platform/render/GraphicsQuality.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/base/Log.h"
 #include "platform/store/Store.h"
@@ -11,7 +12,9 @@ namespace {
 struct State {
     int level = 2;
     bool measuring = false;
-    int seen = 0;
+    int seen = 0;           // frames seen at this level, the skipped ones included
+    int counted = 0;        // of them in `times`
+    bool secondLook = false; // this level is being measured a second time
     std::array<double, GraphicsQuality::kFramesMeasured> times{};
 };
 State& state() {
@@ -55,34 +58,63 @@ void GraphicsQuality::startMeasuring(bool on) {
     State& s = state();
     s.measuring = on;
     s.seen = 0;
+    s.counted = 0;
+    s.secondLook = false;
 }
 
 bool GraphicsQuality::measuring() { return state().measuring; }
 
+double GraphicsQuality::frameCost(double workSeconds, double swapSeconds) {
+    return workSeconds + (swapSeconds <= kSwapCounted ? std::max(swapSeconds, 0.0) : 0.0);
+}
+
+namespace {
+// "9.1 ms": a tenth of a millisecond is as close as these figures mean anything.
+struct Millis {
+    double seconds;
+};
+std::ostream& operator<<(std::ostream& os, Millis m) {
+    const int tenths = int(m.seconds * 10000.0 + 0.5);
+    return os << tenths / 10 << "." << tenths % 10 << " ms";
+}
+} // namespace
+
 bool GraphicsQuality::noteFrame(double seconds) {
     State& s = state();
     if (!s.measuring) return false;
-    const int i = s.seen++ - kFramesSkipped;
-    if (i < 0) return false;
-    s.times[size_t(i)] = seconds;
-    if (i + 1 < kFramesMeasured) return false;
+    if (s.seen++ < kFramesSkipped) return false;
+    s.times[size_t(s.counted++)] = seconds;
+    if (s.counted < kFramesMeasured) return false;
     auto mid = s.times.begin() + kFramesMeasured / 2;
     std::nth_element(s.times.begin(), mid, s.times.end());
+    const double median = *mid;
     const int measured = level();
-    const int next = levelForFrameTime(*mid, measured);
-    const int ms10 = int(*mid * 10000.0 + 0.5);
+    const int next = levelForFrameTime(median, measured);
+    if (next != measured && !s.secondLook && median <= kFrameBudget * (1.0 + kSecondLookMargin)) {
+        // Near the budget: another set of frames at the same level, straight on (nothing to skip).
+        // Load from elsewhere on the machine only ever slows frames down, so the faster set is the
+        // truer one: the level stays if the second set meets the budget.
+        logLine("Graphics quality ", measured, " misses the frame budget by a little (median ", Millis{median},
+                " over ", kFramesMeasured, " frames); measuring it again");
+        s.secondLook = true;
+        s.counted = 0;
+        return false;
+    }
     if (next != measured) {
         // The lower level's frames are measured afresh, after their own start-up (a new target size,
         // a rebuilt sky).
-        logLine("Graphics quality ", measured, " misses the frame budget (median ", ms10 / 10, ".", ms10 % 10,
-                " ms); trying ", next);
+        logLine("Graphics quality ", measured, " misses the frame budget (median ", Millis{median}, " over ",
+                kFramesMeasured, " frames); trying ", next);
         set(next);
         s.seen = 0;
+        s.counted = 0;
+        s.secondLook = false;
         return false;
     }
     s.measuring = false;
     Store::get().setInt(kStoreKey, level());
-    logLine("Graphics quality ", level(), " chosen from a median frame time of ", ms10 / 10, ".", ms10 % 10, " ms");
+    logLine("Graphics quality ", level(), " chosen from a median frame time of ", Millis{median}, " over ",
+            kFramesMeasured, " frames");
     return true;
 }
 

@@ -6,11 +6,11 @@
 //      the world drawn at half the window's width and height
 //   0: the soft disc under the runner instead of shadows, the sky without clouds and hills, effects
 //      with the fewest particles, the world at half size as at 1
-// Without a stored value the game starts at 2 and, in a window paced to the display, measures the
-// work of its first frames in a run (from each frame's start until its drawing is finished, without the
-// pacing's sleep or the display's wait): a level whose median misses the frame budget gives way to the one below, which
-// is measured in turn, until one meets it or 0 is reached. The choice is stored; a stored value is
-// used as it is.
+// Without a stored value the game starts at 2 and, in a window, measures its first frames in a run
+// the way the frame benchmark does: back to back, without the pacing's sleep, each from its start
+// until it is on screen (see frameCost). A level whose median misses the frame budget gives way to
+// the one below, which is measured in turn, until one meets it or 0 is reached. The choice is
+// stored; a stored value is used as it is.
 #include <array>
 #include <cstdint>
 
@@ -19,10 +19,15 @@ namespace canopy {
 class GraphicsQuality {
 public:
     static constexpr const char* kStoreKey = "graphicsQuality";
-    static constexpr int kFramesSkipped = 30;   // start-up frames, not counted
-    static constexpr int kFramesMeasured = 150; // then this many, about 2.5 s at 60 fps
+    static constexpr int kFramesSkipped = 30;   // start-up frames of a level, not counted
+    static constexpr int kFramesMeasured = 240; // then this many, 2 to 4 s back to back
     // The work a frame may take: half a period at 60 Hz, so that the slower frames still make it.
     static constexpr double kFrameBudget = 0.0083;
+    // A level that misses the budget by less than this share is measured once more and kept if the
+    // second set of frames meets it: a burst of load elsewhere on the machine does not decide alone.
+    static constexpr double kSecondLookMargin = 0.10;
+    // A swap that takes longer than this waited for the display, not for copying the frame out.
+    static constexpr double kSwapCounted = kFrameBudget / 4;
 
     static int level();
     static void set(int level);
@@ -36,9 +41,15 @@ public:
     // stretched over the window, and the interface is drawn on top at the window's own size.
     static float worldScale();
 
-    // Counts the work of a shown frame, `seconds`. Once a level's frames are measured, keeps it if
+    // What a measured frame costs: its work (from its start until its drawing is finished) and its
+    // swap, unless the swap took longer than kSwapCounted (then it waited for the display, which a
+    // faster frame would wait for too, and only the work counts).
+    static double frameCost(double workSeconds, double swapSeconds);
+    // Counts the cost of a shown frame, `seconds`. Once a level's frames are measured, keeps it if
     // their median meets the budget (or it is 0), stores it and stops counting: true then. A level
-    // that misses gives way to the next lower one, whose frames are measured from the start.
+    // that misses gives way to the next lower one, whose frames are measured from the start (after
+    // their own kFramesSkipped); one that misses by less than kSecondLookMargin first gets a second
+    // set of frames, right after the first, and stays if their median meets the budget.
     static bool noteFrame(double seconds);
     // The level that follows a median frame time measured at `measuredLevel`: the same one when it
     // meets the budget, else the one below (never below 0).

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game_flow/GameGlobals.h"
 #include "game_flow/RegisterTypes.h"
 #include "platform/core/Engine.h"
@@ -83,7 +86,7 @@ TEST(CameraControllerTest, HoldsItsHeightWhileTheRunnerIsInTheAir) {
     const float y0 = r.camera->transform().position().y;
     ASSERT_EQ(r.follow->playerController, r.runner);
     r.runner->isJumping = true;
-    r.player->transform().setPosition({0, 4.5f, 5}); // a plain jump's top
+    r.player->transform().setPosition({0, 2.5f, 5}); // a hop, seen well below the top of the view
     frames(30);
     EXPECT_NEAR(r.camera->transform().position().y, y0, 1e-4f);
     r.runner->isJumping = false;
@@ -92,32 +95,59 @@ TEST(CameraControllerTest, HoldsItsHeightWhileTheRunnerIsInTheAir) {
     // A cut jumps straight to the new height.
     r.follow->Cut();
     frames(1);
-    EXPECT_NEAR(r.camera->transform().position().y, 4.5f + 1.75f + 6.f, 0.05f);
+    EXPECT_NEAR(r.camera->transform().position().y, 2.5f + 1.75f + 6.f, 0.05f);
 }
 
-// Off a ramp the runner flies far higher than a jump: the held height rises with it, smoothly and
-// never down while in the air, so the runner stays in the frame.
-TEST(CameraControllerTest, AFlightFarAboveAJumpLiftsTheCameraSmoothly) {
+// In the air the camera holds its height while the runner's top stays below the top line of the
+// view; a flight that would take it above lifts the held height from take-off on, smoothly, so that
+// the top goes little above the line, and lets it down again on the way down, so that the runner
+// lands in the frame.
+TEST(CameraControllerTest, AFlightIntoTheTopOfTheViewLiftsTheCameraSmoothly) {
     Rig r = makeRig();
+    const Camera* camera = r.camera->getComponent<Camera>();
+    const glm::vec2 screen(540.f, 960.f);
+    // How far down the view a point of the runner is seen, as a share of its height.
+    auto seenAt = [&](float above) {
+        const glm::vec3 p = r.player->transform().position() + glm::vec3(0.f, above, 0.f);
+        const auto s = camera->worldToScreenPoint(p, screen);
+        return s ? 1.f - s->y / screen.y : -1.f;
+    };
     const float y0 = r.camera->transform().position().y;
     r.runner->isJumping = true;
-    r.player->transform().setPosition({0, 10.5f, 5});
-    frames(1);
-    const float first = r.camera->transform().position().y;
-    EXPECT_GT(first, y0);
-    EXPECT_LT(first, y0 + 1.f); // the height's smoothing, not a jump
-    float last = first;
-    for (int i = 0; i < 60; ++i) {
+    r.player->transform().setPosition({0, 2.f, 5}); // seen well below the line: held
+    frames(30);
+    EXPECT_NEAR(r.camera->transform().position().y, y0, 1e-4f);
+    EXPECT_GT(seenAt(3.5f), r.follow->airborneTopLine + 0.05f);
+    r.player->transform().setPosition({0, 0.f, 5});
+    r.runner->isJumping = false;
+    frames(30);
+
+    // A jump thrown at 42 units a second, to 8.8 units up.
+    auto* mover = r.player->getComponent<CharacterMover>();
+    r.runner->isJumping = true;
+    float vy = 42.f, highest = y0, last = y0, topSeen = 1.f;
+    const float dt = 1.f / 60.f;
+    for (int i = 0; i < 120 && r.runner->isJumping; ++i) {
+        vy -= r.follow->airborneGravity * dt;
+        mover->move({0.f, vy * dt, 0.f});
+        if (vy < 0.f && r.player->transform().position().y <= 0.05f) r.runner->isJumping = false;
         frames(1);
-        EXPECT_GE(r.camera->transform().position().y, last - 1e-4f);
-        last = r.camera->transform().position().y;
+        const float y = r.camera->transform().position().y;
+        EXPECT_LT(std::abs(y - last), 0.5f) << "frame " << i; // smoothed
+        if (i == 0) {
+            EXPECT_GT(y, y0) << "it starts rising at take-off";
+        }
+        last = y;
+        highest = std::max(highest, y);
+        topSeen = std::min(topSeen, seenAt(3.5f));
+        EXPECT_LT(seenAt(0.f), 1.f) << "frame " << i << ": the feet are below the view";
     }
-    EXPECT_NEAR(last, y0 + 10.5f - r.follow->airborneLeeway, 0.1f);
-    // Coming down, still in the air, it does not follow the runner down.
-    r.player->transform().setPosition({0, 3.f, 8});
-    frames(10);
-    EXPECT_GE(r.camera->transform().position().y, last - 1e-4f);
-    EXPECT_LT(r.camera->transform().position().y, last + 0.2f);
+    EXPECT_FALSE(r.runner->isJumping);
+    EXPECT_GT(highest, y0 + 2.f);
+    EXPECT_GT(topSeen, r.follow->airborneTopLine - 0.15f); // held, it would leave the view
+    EXPECT_LT(topSeen, r.follow->airborneTopLine + 0.05f);
+    frames(120);
+    EXPECT_NEAR(r.camera->transform().position().y, y0, 0.05f);
 }
 
 // The view widens with the runner's speed, up to speedWidening degrees; standing still it does not.

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game_flow/RegisterTypes.h"
 #include "menus/TutorialController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -196,6 +198,71 @@ TEST(ObstacleRules, RunningIntoThingsThroughThePhysicsWorld) {
         EXPECT_EQ(w.hitResults(), (std::vector<std::string>{"stumble", "death"}));
         EXPECT_EQ(w.tally->stumbles, 1);
     }
+}
+
+// A late lane change that clips a front corner of a crate, with the side of a ramp in the next lane
+// leaving the runner no room to pass (the gap between them is the mover's width): wedged there, it has
+// run into the crate again, and as the villains chase since the first stumble, the run ends at once
+// instead of at the watchdog five seconds later.
+TEST(ObstacleRules, WedgedAtAFrontCornerTheRunnerMeetsTheObstacleAgain) {
+    ContactScene w;
+    w.obstacle("crate", {-2.2f, 0, 60}, {2.2f, 2.2f, 63.6f});
+    w.obstacle("ramp side", {3.5f, 0, 50}, {8.5f, 1.f, 70}, true, "ground");
+    ASSERT_GT(w.stepUntil([&] { return w.playerPos().z > 56.5f; }, 200), 0);
+    w.c->doChangeLane(1, w.c->laneChangeTime);
+    ASSERT_GT(w.stepUntil([&] { return w.tally->stumbles > 0; }, 30), 0);
+    EXPECT_EQ(w.hitResults(), std::vector<std::string>{"stumble"});
+    EXPECT_TRUE(w.logged("crate Front Right Corner"));
+    const int steps = w.stepUntil([&] { return w.c->isGameOver; }, 60);
+    ASSERT_GT(steps, 0) << "still wedged at x " << w.playerPos().x << ", z " << w.playerPos().z;
+    EXPECT_LE(steps, 2 * Controller::kPinnedSteps) << "met again at the first quarter of a second wedged";
+    EXPECT_EQ(w.hitResults(), (std::vector<std::string>{"stumble", "death"}));
+    EXPECT_LT(w.playerPos().z, 60.f) << "it never got past";
+}
+
+// Held back by something that is not an obstacle (a ground-tagged block across the road), while
+// inside an obstacle it has passed the front of, the runner hears no contact again.
+TEST(ObstacleRules, OnlyAnObstacleAheadThatHoldsTheRunnerIsMetAgain) {
+    ContactScene w;
+    w.obstacle("block", {-9.f, 0, 40}, {9.f, 4, 44}, true, "ground");
+    w.obstacle("wide", {-4.f, 0, 0}, {9.f, 4, 120}, false); // its middle, alongside: nothing
+    w.place({0, 0, 25});
+    ASSERT_GT(w.stepUntil([&] { return w.c->blockedSteps() >= 3 * Controller::kPinnedSteps; }, 200), 0);
+    EXPECT_EQ(w.hitResults(), std::vector<std::string>{"none"});
+    EXPECT_FALSE(w.c->isGameOver);
+}
+
+// The same on the game's own content: a bale and a ramp beside it as a piece lays them (side by side
+// in a row, the ramp reaching 6 units before the bale and after it), the lane change started at every distance
+// from far enough to pass to too late. Each run gets past the bale, or ends within a second of the
+// first contact; none is left pressed against it.
+TEST(ObstacleRules, NoLaneChangeLeavesTheRunnerPinnedAtARealBale) {
+    registerAllTypes(); // the templates name components of every layer
+    int wedged = 0;
+    for (float before = 2.f; before <= 12.f; before += 0.5f) {
+        ContactScene w; // a fresh engine: the templates are looked up in it
+        const GameObject* bale = Engine::get().findTemplate("BaleGray1");
+        const GameObject* ramp = Engine::get().findTemplate("Ramp");
+        ASSERT_NE(bale, nullptr);
+        ASSERT_NE(ramp, nullptr);
+        const float baleZ = 80.f; // its collider reaches 1.8 before and after
+        instantiateIn(*bale, *w.scene)->transform().setPosition({0.f, 0.f, baleZ});
+        instantiateIn(*ramp, *w.scene)->transform().setPosition({6.f, 0.f, baleZ});
+        w.frames(1);
+        ASSERT_GT(w.stepUntil([&] { return w.playerPos().z > baleZ - 1.8f - before; }, 300), 0);
+        w.c->doChangeLane(1, w.c->laneChangeTime);
+        int firstContact = -1, step = 0;
+        for (; step < 150 && !w.c->isGameOver && w.playerPos().z < baleZ + 3.f; ++step) {
+            w.steps(1);
+            if (firstContact < 0 && !w.hitResults().empty()) firstContact = step;
+        }
+        const bool past = w.playerPos().z >= baleZ + 3.f;
+        if (w.c->isGameOver) EXPECT_LE(step - firstContact, 50) << "lane change " << before << " before the bale";
+        EXPECT_TRUE(past || w.c->isGameOver) << "lane change " << before << " before the bale: stuck at x "
+                                             << w.playerPos().x << ", z " << w.playerPos().z;
+        if (w.c->isGameOver && w.hitResults().size() > 1) ++wedged;
+    }
+    EXPECT_GT(wedged, 0) << "some lane change should wedge the runner between the bale and the ramp";
 }
 
 TEST(Shield, AbsorbsOneHitExceptFromTheUpperBarrier) {

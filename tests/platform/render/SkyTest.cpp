@@ -94,19 +94,23 @@ TEST_F(QualityTest, LevelFollowsTheFrameTime) {
         EXPECT_EQ(GraphicsQuality::levelForFrameTime(c.seconds, c.measured), c.level) << c.seconds << " at " << c.measured;
 }
 
-// Without a stored choice, the first frames' work decides: a level whose median misses the budget
-// gives way to the next, measured afresh after its own start-up frames, until one meets it (or 0).
-// The choice is stored once; start-up frames and a few slow ones do not count.
+// Without a stored choice, the first frames decide: a level whose median misses the budget gives
+// way to the next, measured afresh after its own start-up frames, until one meets it (or 0). A level
+// that misses by a little gets a second set of frames straight after the first, and stays if that
+// set meets the budget. The choice is stored once; start-up frames and a few slow ones do not count.
 TEST_F(QualityTest, FirstSecondsStepDownToTheLevelThatMeetsTheBudget) {
-    constexpr int kRound = GraphicsQuality::kFramesSkipped + GraphicsQuality::kFramesMeasured;
+    constexpr int kSkip = GraphicsQuality::kFramesSkipped, kSet = GraphicsQuality::kFramesMeasured;
     const struct {
-        double work[3]; // a frame's work at levels 0, 1, 2
-        int level, rounds;
+        double first[3], second[3]; // a frame at levels 0, 1, 2: in a level's first and second set
+        int level, frames;
     } machines[] = {
-        {{0.003, 0.004, 0.006}, 2, 1},  // fast: stays at 2
-        {{0.006, 0.008, 0.012}, 1, 2},  // 2 misses, 1 meets
-        {{0.007, 0.011, 0.014}, 0, 3},  // only 0 meets
-        {{0.020, 0.025, 0.030}, 0, 3},  // nothing meets: 0 all the same
+        {{0.003, 0.004, 0.006}, {0.003, 0.004, 0.006}, 2, kSkip + kSet},           // fast: stays at 2
+        {{0.006, 0.008, 0.012}, {0.006, 0.008, 0.012}, 1, 2 * (kSkip + kSet)},     // 2 misses, 1 meets
+        {{0.007, 0.011, 0.014}, {0.007, 0.011, 0.014}, 0, 3 * (kSkip + kSet)},     // only 0 meets
+        {{0.020, 0.025, 0.030}, {0.020, 0.025, 0.030}, 0, 3 * (kSkip + kSet)},     // nothing meets: 0 all the same
+        {{0.006, 0.008, 0.0090}, {0.006, 0.008, 0.0080}, 2, kSkip + 2 * kSet},     // a near miss, then a clean set
+        {{0.006, 0.008, 0.0090}, {0.006, 0.008, 0.0088}, 1, 2 * (kSkip + kSet) + kSet}, // missed twice
+        {{0.006, 0.0089, 0.0095}, {0.006, 0.0089, 0.0095}, 0, 3 * (kSkip + kSet) + kSet}, // 2 far, 1 near
     };
     for (const auto& m : machines) {
         Store::get().clearForTest();
@@ -115,23 +119,39 @@ TEST_F(QualityTest, FirstSecondsStepDownToTheLevelThatMeetsTheBudget) {
         GraphicsQuality::startMeasuring(true);
         bool chose = false;
         int frames = 0, sinceChange = 0, last = GraphicsQuality::level();
-        for (; frames < 2000 && !chose; ++frames) {
+        for (; frames < 4000 && !chose; ++frames) {
             if (GraphicsQuality::level() != last) {
                 last = GraphicsQuality::level();
                 sinceChange = 0;
             }
-            const bool startUp = sinceChange++ < GraphicsQuality::kFramesSkipped;
-            const double work = m.work[GraphicsQuality::level()];
-            chose = GraphicsQuality::noteFrame(startUp ? 0.5 : (frames % 10 == 0 ? 0.08 : work));
+            const int n = sinceChange++;
+            const int level = GraphicsQuality::level();
+            const double work = n < kSkip + kSet ? m.first[level] : m.second[level];
+            chose = GraphicsQuality::noteFrame(n < kSkip ? 0.5 : (frames % 10 == 0 ? 0.08 : work));
         }
-        EXPECT_TRUE(chose) << m.level;
-        EXPECT_EQ(frames, m.rounds * kRound) << m.level;
-        EXPECT_EQ(GraphicsQuality::level(), m.level);
-        EXPECT_EQ(Store::get().getInt(GraphicsQuality::kStoreKey, -1), m.level);
+        const int expect = m.level;
+        EXPECT_TRUE(chose) << expect;
+        EXPECT_EQ(frames, m.frames) << expect;
+        EXPECT_EQ(GraphicsQuality::level(), expect);
+        EXPECT_EQ(Store::get().getInt(GraphicsQuality::kStoreKey, -1), expect);
         EXPECT_FALSE(GraphicsQuality::measuring());
         EXPECT_FALSE(GraphicsQuality::noteFrame(0.5)); // decided: no more counting
-        EXPECT_EQ(GraphicsQuality::level(), m.level);
+        EXPECT_EQ(GraphicsQuality::level(), expect);
     }
+}
+
+// A measured frame costs its work and the swap that copies it out, but not a swap that waited for
+// the display.
+TEST_F(QualityTest, FrameCostLeavesOutASwapThatWaitedForTheDisplay) {
+    const struct {
+        double work, swap, cost;
+    } cases[] = {{0.007, 0.0008, 0.0078},
+                 {0.007, GraphicsQuality::kSwapCounted, 0.007 + GraphicsQuality::kSwapCounted},
+                 {0.007, 0.0025, 0.007},
+                 {0.005, 0.0117, 0.005}, // vsync: the rest of the period
+                 {0.007, -0.001, 0.007}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(GraphicsQuality::frameCost(c.work, c.swap), c.cost, 1e-12) << c.work << " + " << c.swap;
 }
 
 // A stored value is used as it is; one out of range is clamped and reported.
