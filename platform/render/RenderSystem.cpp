@@ -178,11 +178,11 @@ bool RenderSystem::createContext(int width, int height, const char* title, bool 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    // The world is drawn into its own target, which has the depth and the stencil (shadows darken
-    // each pixel once), and copied or stretched into the window. A window without them lets Mesa's
-    // software rasterizer do that copy on its fast path for plain textured rectangles, at a small
-    // part of a shaded pass's cost (it takes that path only when the window has no depth buffer).
-    // Only a driver that refuses the target gets a window with its own.
+    // Depth and stencil (shadows darken each pixel once) for a world drawn straight into the window.
+    // A world drawn into its own target has them there, and a window without them lets Mesa's
+    // software rasterizer stretch the target over it on its fast path for plain textured rectangles,
+    // at a small part of a shaded pass's cost (it takes that path only when the window has no depth
+    // buffer).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, windowDepth_ ? 24 : 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, windowDepth_ ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -215,6 +215,14 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     }
     videoInit_ = true;
     keepRasterizerMemory();
+    // Without a stored choice, a window paced to the display picks one from its first seconds (the
+    // frames' work is measured by the loop that paces them). The level stored decides the window's
+    // buffers: at the full one the world is drawn straight into the window, which needs a depth
+    // buffer; below it, into the smaller target, and the window is better without one. A level that
+    // changes later still draws right, through the target (a copy at the window's size if the window
+    // has no depth buffer), only without that saving.
+    GraphicsQuality::startMeasuring(!GraphicsQuality::load() && visible);
+    windowDepth_ = depthRefused_ || GraphicsQuality::worldScale() >= 1.f;
 #ifdef __EMSCRIPTEN__
     const bool esOnly = true; // the page has WebGL 2 (GLES 3.0), and any context it gives is that
 #else
@@ -240,9 +248,6 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     if (SDL_GL_SetSwapInterval(visible ? 1 : 0) != 0 && visible) SDL_GL_SetSwapInterval(0);
     visible_ = visible;
     vsyncWanted_ = visible;
-    // Without a stored choice, a window paced to the display picks one from its first seconds (the
-    // frames' work is measured by the loop that paces them).
-    GraphicsQuality::startMeasuring(!GraphicsQuality::load() && visible);
     if (!setUp()) {
         shutdown();
         return false;
@@ -251,7 +256,7 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     if (!windowDepth_ && !bindWorldTarget(1.f)) {
         logLine("Renderer: no offscreen target for the world; the window gets a depth buffer of its own");
         shutdown();
-        windowDepth_ = true;
+        depthRefused_ = true;
         return init(width, height, title, visible);
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);

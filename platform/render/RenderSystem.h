@@ -181,7 +181,8 @@ private:
     int upscaleImage_ = -1;
     int targetWidth_ = 0, targetHeight_ = 0; // the target's size as made (0: none)
     bool targetRefused_ = false;
-    bool windowDepth_ = false; // the window has a depth and stencil buffer (only when the target is refused)
+    bool windowDepth_ = true;   // the window has a depth and stencil buffer (the world drawn straight into it at scale 1)
+    bool depthRefused_ = false; // the driver refused the world's target at start-up: every window gets one
     float worldScale_ = 1.f;
     int worldWidth_ = 0, worldHeight_ = 0;
 
