@@ -1,8 +1,9 @@
 // The game thread's heap allocations in the real game, frame by frame, as a headless benchmark run
 // has them (the Main scene, frames of 1/60 s drawn offscreen at 1280 x 720): a run in play with the
 // bot at the controls, then the end screens after the runner, left alone, has run into something.
-// Each iteration is one frame; the counters are the allocations per frame, the most in one frame and
-// the frames that allocated at all.
+// Each iteration is one frame. The counters: the game's own allocations per frame (game/frame), the
+// most in one frame and the frames that had any; those of drawing the frames (the renderer and the
+// graphics driver) and of the bot choosing its input, per frame.
 //
 // With CANOPY_ALLOC_SITES=N in the environment, each benchmark also prints (to stderr) the N call
 // stacks that allocated most often in its frames: where the allocations come from.
@@ -170,15 +171,32 @@ struct Game {
         static const std::string none;
         return GameGlobals::instance ? GameGlobals::instance->currentGameState : none;
     }
-    void step() {
+    // What a frame allocated, by who: the bot choosing its input, the game's frame (input, physics,
+    // components, tasks), and drawing it (the renderer, and the graphics driver's own allocations:
+    // llvmpipe compiles a shader variant the first time it meets one).
+    struct Split {
+        std::size_t bot = 0, game = 0, drawing = 0;
+    };
+    Split step() {
+        Split s;
+        std::size_t at = alloc::countOnThisThread();
+        auto lap = [&](std::size_t& into) {
+            const std::size_t now = alloc::countOnThisThread();
+            into += now - at;
+            at = now;
+        };
         Input::beginFrame();
         if (botPlays) bot.apply(int(frame), Time::timeAsDouble() + 1.0 / 60.0);
+        lap(s.bot);
         Engine::get().frame(1.0 / 60.0);
         ++frame;
+        lap(s.game);
         if (drawing) {
             RenderSystem::get().render();
             RenderSystem::get().finish();
         }
+        lap(s.drawing);
+        return s;
     }
     // Steps until `done` holds, at most `limit` frames; whether it came.
     template <class F>
@@ -198,17 +216,22 @@ Game& game() {
 
 struct Counts {
     long frames = 0, framesThatAllocated = 0;
-    std::size_t total = 0, most = 0;
-    void frame(std::size_t n) {
+    std::size_t bot = 0, game = 0, drawing = 0, most = 0;
+    void frame(const Game::Split& n) {
         ++frames;
-        total += n;
-        most = std::max(most, n);
-        if (n) ++framesThatAllocated;
+        bot += n.bot;
+        game += n.game;
+        drawing += n.drawing;
+        most = std::max(most, n.game);
+        if (n.game) ++framesThatAllocated;
     }
     void report(benchmark::State& state) const {
-        state.counters["allocs/frame"] = frames ? double(total) / double(frames) : 0.0;
-        state.counters["most_in_a_frame"] = double(most);
-        state.counters["frames_allocating"] = double(framesThatAllocated);
+        const double f = frames ? double(frames) : 1.0;
+        state.counters["game/frame"] = double(game) / f;
+        state.counters["game_most"] = double(most);
+        state.counters["game_frames"] = double(framesThatAllocated);
+        state.counters["drawing/frame"] = double(drawing) / f;
+        state.counters["bot/frame"] = double(bot) / f;
     }
 };
 
@@ -226,9 +249,8 @@ void BM_RunInPlay(benchmark::State& state) {
     Sites::get().start();
     for (auto _ : state) {
         const bool inPlay = g.state() == GameStateName::gameRunning;
-        const std::size_t before = alloc::countOnThisThread();
-        g.step();
-        if (inPlay) c.frame(alloc::countOnThisThread() - before);
+        const Game::Split n = g.step();
+        if (inPlay) c.frame(n);
     }
     Sites::get().report("a run in play");
     c.report(state);
@@ -247,26 +269,18 @@ void BM_EndScreen(benchmark::State& state) {
         return;
     }
     Sites::get().start();
-    std::size_t last = 0;
-    for (int i = 0; i < 60 * 120 && g.state() == GameStateName::gameRunning; ++i) {
-        const std::size_t before = alloc::countOnThisThread();
-        g.step();
-        last = alloc::countOnThisThread() - before;
-    }
+    Game::Split last;
+    for (int i = 0; i < 60 * 120 && g.state() == GameStateName::gameRunning; ++i) last = g.step();
     if (g.state() == GameStateName::gameRunning) {
         state.SkipWithError("the run did not end");
         return;
     }
     Counts c;
     c.frame(last);
-    for (auto _ : state) {
-        const std::size_t before = alloc::countOnThisThread();
-        g.step();
-        c.frame(alloc::countOnThisThread() - before);
-    }
+    for (auto _ : state) c.frame(g.step());
     Sites::get().report("the end of the run and the end screens");
     c.report(state);
-    state.counters["death_frame"] = double(last);
+    state.counters["death_frame"] = double(last.game);
 }
 BENCHMARK(BM_EndScreen)->Iterations(10 * 60)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,8 @@
 #include "runner/RunnerContacts.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/Animator.h"
@@ -144,7 +147,10 @@ void RunnerContacts::obstacleRules(Collider* collider, GameObject* obstacle) {
     if (out.fixLane) Log::write(" fixlane");
     if (out.pushLane != 0) lanes_.doChangeLane(out.pushLane, lanes_.laneChangeTime);
     if (out.stumbles) {
-        Log::write(name + stumbleText(out.where));
+        // The collider's name and where it was touched, written without building a string.
+        char line[160];
+        const int n = std::snprintf(line, sizeof line, "%s%s", name.c_str(), stumbleText(out.where));
+        Log::write(std::string_view(line, std::size_t(std::clamp(n, 0, int(sizeof line) - 1))));
         DoStumble(obstacle, out.where);
     }
     traceHit(name, obstacle, out.hit, hitResult_);

@@ -18,8 +18,20 @@ struct FramePool {
     std::vector<void*> free[kClasses];
     static std::size_t cls(std::size_t n) { return (n + kClass - 1) / kClass; }
 };
+// Made with some frames of every common size already free, and room in every list for many more
+// given back: the first tasks of a run, and the first time many run at once (the coins a magnet
+// pulls in, each flying in a task of its own), take frames that are there.
+FramePool* makePool() {
+    auto* p = new FramePool;
+    for (std::size_t c = 1; c < FramePool::kClasses; ++c) {
+        const int ready = c <= 8 ? 32 : c <= 16 ? 8 : 0;
+        p->free[c].reserve(128);
+        for (int i = 0; i < ready; ++i) p->free[c].push_back(::operator new(c * FramePool::kClass));
+    }
+    return p;
+}
 FramePool& pool() {
-    static FramePool* p = new FramePool; // outlives every task frame
+    static FramePool* p = makePool(); // outlives every task frame
     return *p;
 }
 constexpr double kEps = 1e-9;

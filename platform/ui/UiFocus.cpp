@@ -40,6 +40,17 @@ void UiFocus::walk(const GameObject* o, const GameObject* canvasObject, const Re
 }
 
 void UiFocus::collect() {
+    // Room for every screen's buttons and whatever covers them from the first walk on: a screen with
+    // more of them than the ones before (the end screens after a run) must not grow the lists.
+    constexpr size_t kRoom = 128;
+    if (entries_.capacity() < kRoom) {
+        entries_.reserve(kRoom);
+        catcherAt_.reserve(kRoom);
+        catchers_.reserve(kRoom);
+        order_.reserve(kRoom);
+        orderRects_.reserve(kRoom);
+        canvases_.reserve(kRoom);
+    }
     entries_.clear();
     catcherAt_.clear();
     catchers_.clear();

@@ -257,7 +257,9 @@ TEST(ObstacleRules, NoLaneChangeLeavesTheRunnerPinnedAtARealBale) {
             if (firstContact < 0 && !w.hitResults().empty()) firstContact = step;
         }
         const bool past = w.playerPos().z >= baleZ + 3.f;
-        if (w.c->isGameOver) EXPECT_LE(step - firstContact, 50) << "lane change " << before << " before the bale";
+        if (w.c->isGameOver) {
+            EXPECT_LE(step - firstContact, 50) << "lane change " << before << " before the bale";
+        }
         EXPECT_TRUE(past || w.c->isGameOver) << "lane change " << before << " before the bale: stuck at x "
                                              << w.playerPos().x << ", z " << w.playerPos().z;
         if (w.c->isGameOver && w.hitResults().size() > 1) ++wedged;
