@@ -178,8 +178,13 @@ bool RenderSystem::createContext(int width, int height, const char* title, bool 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8); // shadows darken each pixel once
+    // Depth and stencil (shadows darken each pixel once) for a world drawn straight into the window.
+    // A world drawn into its own target has them there, and a window without them lets Mesa's
+    // software rasterizer stretch the target over it on its fast path for plain textured rectangles,
+    // at a small part of a shaded pass's cost (it takes that path only when the window has no depth
+    // buffer).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, windowDepth_ ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, windowDepth_ ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -210,6 +215,14 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     }
     videoInit_ = true;
     keepRasterizerMemory();
+    // Without a stored choice, a window paced to the display picks one from its first seconds (the
+    // frames' work is measured by the loop that paces them). The level stored decides the window's
+    // buffers: at the full one the world is drawn straight into the window, which needs a depth
+    // buffer; below it, into the smaller target, and the window is better without one. A level that
+    // changes later still draws right, through the target (a copy at the window's size if the window
+    // has no depth buffer), only without that saving.
+    GraphicsQuality::startMeasuring(!GraphicsQuality::load() && visible);
+    windowDepth_ = depthRefused_ || GraphicsQuality::worldScale() >= 1.f;
 #ifdef __EMSCRIPTEN__
     const bool esOnly = true; // the page has WebGL 2 (GLES 3.0), and any context it gives is that
 #else
@@ -235,13 +248,18 @@ bool RenderSystem::init(int width, int height, const char* title, bool visible) 
     if (SDL_GL_SetSwapInterval(visible ? 1 : 0) != 0 && visible) SDL_GL_SetSwapInterval(0);
     visible_ = visible;
     vsyncWanted_ = visible;
-    // Without a stored choice, a window paced to the display picks one from its first seconds (the
-    // frames' work is measured by the loop that paces them).
-    GraphicsQuality::startMeasuring(!GraphicsQuality::load() && visible);
     if (!setUp()) {
         shutdown();
         return false;
     }
+    updateDrawableSize();
+    if (!windowDepth_ && !bindWorldTarget(1.f)) {
+        logLine("Renderer: no offscreen target for the world; the window gets a depth buffer of its own");
+        shutdown();
+        depthRefused_ = true;
+        return init(width, height, title, visible);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     logLine("Renderer: ", reinterpret_cast<const char*>(gl::GetString(GL_VERSION)), " on ",
             reinterpret_cast<const char*>(gl::GetString(GL_RENDERER)), ", ", width, "x", height);
     resize(width, height);
@@ -284,7 +302,7 @@ bool RenderSystem::setUp() {
     uiAtlas_ = gl::GetUniformLocation(uiProgram_, "uAtlas");
     uiFlatProjection_ = gl::GetUniformLocation(uiFlatProgram_, "uProjection");
     upscaleImage_ = gl::GetUniformLocation(upscaleProgram_, "uImage");
-    gl::GenVertexArrays(1, &upscaleVao_); // the upscale's triangle needs no attributes, but a core context a VAO
+    gl::GenVertexArrays(1, &upscaleVao_); // the upscale's rectangle needs no attributes, but a core context a VAO
 
     // Every procedural mesh in one vertex and one index buffer; indices are already offset to
     // their mesh's first vertex, so a plain instanced draw of a range is enough (GLES 3.0 has no
@@ -420,7 +438,8 @@ void RenderSystem::scaledSize(int width, int height, float scale, int& scaledWid
 bool RenderSystem::bindWorldTarget(float scale) {
     int w = drawableWidth_, h = drawableHeight_;
     if (scale < 1.f) scaledSize(drawableWidth_, drawableHeight_, scale, w, h);
-    if (scale >= 1.f || targetRefused_ || (w == drawableWidth_ && h == drawableHeight_)) {
+    const bool full = w == drawableWidth_ && h == drawableHeight_;
+    if (targetRefused_ || (windowDepth_ && full)) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
         worldScale_ = 1.f;
         worldWidth_ = drawableWidth_;
@@ -432,8 +451,9 @@ bool RenderSystem::bindWorldTarget(float scale) {
         releaseWorldTarget();
         gl::GenTextures(1, &worldColour_);
         gl::BindTexture(GL_TEXTURE_2D, worldColour_);
-        // Nearest: at half the size each pixel of the world becomes a square of four. On the software
-        // rasterizer a linear filter costs about what the smaller world saves.
+        // Nearest: at half the size each pixel of the world becomes a square of four (at the full size,
+        // a plain copy). On the software rasterizer a linear filter costs about what the smaller world
+        // saves.
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -458,7 +478,7 @@ bool RenderSystem::bindWorldTarget(float scale) {
         targetHeight_ = h;
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
-    worldScale_ = scale;
+    worldScale_ = full ? 1.f : scale;
     worldWidth_ = w;
     worldHeight_ = h;
     return true;
@@ -485,7 +505,7 @@ void RenderSystem::upscaleWorld() {
     gl::BindTexture(GL_TEXTURE_2D, worldColour_);
     gl::Uniform1i(upscaleImage_, 0);
     gl::BindVertexArray(upscaleVao_);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    gl::DrawArrays(GL_TRIANGLES, 0, 6);
     gl::BindVertexArray(0);
     gl::DepthMask(GL_TRUE);
     ++stats_.drawCalls;
@@ -498,7 +518,13 @@ void RenderSystem::render() {
     // The world below the window's resolution at the lower qualities, into its own target; the
     // interface always at the window's, so text stays sharp.
     const bool scaled = camera && bindWorldTarget(GraphicsQuality::worldScale());
-    if (!camera) bindWorldTarget(1.f);
+    if (!camera) {
+        // Only the interface: straight into the window.
+        gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+        worldScale_ = 1.f;
+        worldWidth_ = drawableWidth_;
+        worldHeight_ = drawableHeight_;
+    }
     gl::Viewport(0, 0, worldWidth_, worldHeight_);
     const Color clear = camera ? camera->clearColor : Color{0.f, 0.f, 0.f, 1.f};
     gl::ClearColor(clear.r, clear.g, clear.b, 1.f);

@@ -97,7 +97,7 @@ public:
     // The size the 3D world is drawn at for a drawable of `width` x `height` at `scale` (0..1]:
     // each side rounded to the nearest pixel, at least one. At scale 1 it is the drawable itself.
     static void scaledSize(int width, int height, float scale, int& scaledWidth, int& scaledHeight);
-    // What the last frame's world was drawn at: its scale (1: straight into the window) and size.
+    // What the last frame's world was drawn at: its scale (1: the window's size) and size.
     float worldScale() const { return worldScale_; }
     int worldWidth() const { return worldWidth_; }
     int worldHeight() const { return worldHeight_; }
@@ -175,11 +175,14 @@ private:
     } su_;
     int skyViewProjection_ = -1;
 
-    // The world drawn below the window's resolution (graphics quality), then stretched over it.
+    // The world drawn into its own target (below the window's resolution at the lower graphics
+    // qualities), then copied or stretched into the window.
     unsigned worldFbo_ = 0, worldColour_ = 0, worldDepth_ = 0, upscaleProgram_ = 0, upscaleVao_ = 0;
     int upscaleImage_ = -1;
     int targetWidth_ = 0, targetHeight_ = 0; // the target's size as made (0: none)
     bool targetRefused_ = false;
+    bool windowDepth_ = true;   // the window has a depth and stencil buffer (the world drawn straight into it at scale 1)
+    bool depthRefused_ = false; // the driver refused the world's target at start-up: every window gets one
     float worldScale_ = 1.f;
     int worldWidth_ = 0, worldHeight_ = 0;
 

@@ -157,14 +157,18 @@ layout(location = 0) out vec4 fragColour;
 void main() { fragColour = vec4(vColour, 1.0); }
 )";
 
-// The world drawn at a lower resolution, stretched over the window: one triangle that covers the
-// whole screen, its corners made from the vertex number (no buffers). Opaque whatever alpha the
-// world's blending left (the page composites a WebGL canvas by its alpha).
+// The world's target copied or stretched into the window: two triangles that make the window's
+// rectangle, their corners made from the vertex number (no buffers). Mesa's software rasterizer
+// draws a rectangle of one plain texture read on its fast path (one large triangle, or texelFetch,
+// takes the general path, several times slower). Opaque whatever alpha the world's blending left
+// (the page composites a WebGL canvas by its alpha).
 inline constexpr const char* kUpscaleVertex = R"(
 out vec2 vUv;
 
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 0.0), vec2(1.0, 1.0),
+                              vec2(0.0, 1.0));
+    vec2 p = corners[gl_VertexID];
     vUv = p;
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
