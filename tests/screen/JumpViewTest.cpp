@@ -73,61 +73,71 @@ TEST(JumpView, TheRunnerStaysInViewAndClearOfTheTopOfTheInterface) {
     } sizes[] = {{1280, 720}, {540, 960}};
     for (const auto s : sizes) {
         const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-        test::loadGameScene(true, true);
-        Input::setScreenSize(s.w, s.h);
-        Scene& scene = Engine::get().activeScene();
-        Controller* runner = GameGlobals::instance->controller;
-        ASSERT_NE(runner, nullptr);
-        const CharacterMover* mover = runner->characterController;
-        ASSERT_NE(mover, nullptr);
-        const glm::vec2 screen(float(s.w), float(s.h));
-        const auto top = topOfTheInterface(scene);
-        const Rect window{{0.f, 0.f}, screen};
-
-        // The bot plays seed 9: it jumps what the easy pieces put in its way and runs over a ramp,
-        // whose deck the runner is made to jump off.
-        Autoplay bot(9);
-        std::vector<Flight> flights;
+        // The seeds are tried in turn until one takes the bot over a ramp: which pieces a seed lays
+        // follows the content, and a seed whose run meets no ramp tells nothing about the highest flight.
+        const int seeds[] = {9, 3, 5, 7, 11, 13, 17, 19};
         bool rampJumped = false;
-        int faults = 0;
-        for (int frame = 0; frame < 120 * 60; ++frame) {
-            Input::beginFrame();
-            bot.apply(frame, Time::timeAsDouble() + 1.0 / 60.0);
-            const bool onDeck = !runner->isJumping && !runner->isFalling && mover->isGrounded() &&
-                                mover->gameObject()->transform().position().y > 1.5f &&
-                                mover->gameObject()->transform().position().y < 100.f; // not the sky platform
-            if (onDeck && !rampJumped) {
-                rampJumped = true;
-                runner->doJump();
-            }
-            Engine::get().frame(1.0 / 60.0);
-            if (GameGlobals::instance->currentGameState != GameStateName::gameRunning) {
-                if (frame > 60) break; // the run is over
-                continue;
-            }
-            const bool airborne = runner->isJumping || runner->isFalling;
-            if (!airborne) continue;
-            const float feet = mover->gameObject()->transform().position().y;
-            if (feet > 100.f) continue; // lifted to the sky bonus's platform, high over the track: no jump
-            if (flights.empty() || Time::timeAsDouble() - flights.back().start > 1.5)
-                flights.push_back({Time::timeAsDouble(), feet, false});
-            flights.back().highest = std::max(flights.back().highest, feet);
-            const Rect body = runnerOnScreen(*mover, screen);
-            const std::string when = size + " at " + std::to_string(Time::timeAsDouble()) + " s, feet " + std::to_string(feet);
-            if (!test::inside(body, window, 0.f) && ++faults < 5) {
-                ADD_FAILURE() << when << ": the runner leaves the window (" << body.min.x << "," << body.min.y << " .. " << body.max.x << "," << body.max.y << ")";
-            }
-            for (const auto& [path, r] : top) {
-                if (test::overlap(body, r) && ++faults < 5) {
-                    ADD_FAILURE() << when << ": " << path << " covers the runner (" << r.min.y << ".." << r.max.y
-                                  << " over " << body.min.y << ".." << body.max.y << ")";
+        float highest = 0.f;
+        size_t flightCount = 0;
+        for (const int seed : seeds) {
+            test::loadGameScene(true, true);
+            Input::setScreenSize(s.w, s.h);
+            Scene& scene = Engine::get().activeScene();
+            Controller* runner = GameGlobals::instance->controller;
+            ASSERT_NE(runner, nullptr);
+            const CharacterMover* mover = runner->characterController;
+            ASSERT_NE(mover, nullptr);
+            const glm::vec2 screen(float(s.w), float(s.h));
+            const auto top = topOfTheInterface(scene);
+            const Rect window{{0.f, 0.f}, screen};
+
+            // The bot jumps what the easy pieces put in its way and runs over a ramp, whose deck the
+            // runner is made to jump off.
+            Autoplay bot(seed);
+            std::vector<Flight> flights;
+            rampJumped = false;
+            int faults = 0;
+            for (int frame = 0; frame < 120 * 60; ++frame) {
+                Input::beginFrame();
+                bot.apply(frame, Time::timeAsDouble() + 1.0 / 60.0);
+                const bool onDeck = !runner->isJumping && !runner->isFalling && mover->isGrounded() &&
+                                    mover->gameObject()->transform().position().y > 1.5f &&
+                                    mover->gameObject()->transform().position().y < 100.f; // not the sky platform
+                if (onDeck && !rampJumped) {
+                    runner->doJump();
+                    rampJumped = runner->isJumping; // not every raised place lets it jump: try the next
+                }
+                Engine::get().frame(1.0 / 60.0);
+                if (GameGlobals::instance->currentGameState != GameStateName::gameRunning) {
+                    if (frame > 60) break; // the run is over
+                    continue;
+                }
+                const bool airborne = runner->isJumping || runner->isFalling;
+                if (!airborne) continue;
+                const float feet = mover->gameObject()->transform().position().y;
+                if (feet > 100.f) continue; // lifted to the sky bonus's platform, high over the track: no jump
+                if (flights.empty() || Time::timeAsDouble() - flights.back().start > 1.5)
+                    flights.push_back({Time::timeAsDouble(), feet, false});
+                flights.back().highest = std::max(flights.back().highest, feet);
+                const Rect body = runnerOnScreen(*mover, screen);
+                const std::string when = size + ", seed " + std::to_string(seed) + ", at " + std::to_string(Time::timeAsDouble()) + " s, feet " + std::to_string(feet);
+                if (!test::inside(body, window, 0.f) && ++faults < 5) {
+                    ADD_FAILURE() << when << ": the runner leaves the window (" << body.min.x << "," << body.min.y << " .. " << body.max.x << "," << body.max.y << ")";
+                }
+                for (const auto& [path, r] : top) {
+                    if (test::overlap(body, r) && ++faults < 5) {
+                        ADD_FAILURE() << when << ": " << path << " covers the runner (" << r.min.y << ".." << r.max.y
+                                      << " over " << body.min.y << ".." << body.max.y << ")";
+                    }
                 }
             }
+            highest = 0.f;
+            for (const Flight& f : flights) highest = std::max(highest, f.highest);
+            flightCount = flights.size();
+            if (rampJumped && highest > 11.f && flightCount > 2) break;
         }
         EXPECT_TRUE(rampJumped) << size << ": the runner never stood on a ramp's deck";
-        float highest = 0.f;
-        for (const Flight& f : flights) highest = std::max(highest, f.highest);
-        EXPECT_GT(flights.size(), 2u) << size;
+        EXPECT_GT(flightCount, 2u) << size;
         EXPECT_GT(highest, 11.f) << size << ": no jump off a ramp's deck";
     }
 }

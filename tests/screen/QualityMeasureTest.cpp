@@ -2,12 +2,18 @@
 // once the tutorial is done; and the choice they lead to is stored.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "GameScene.h"
 #include "app/WindowDriver.h"
+#include "autoplay/Autoplay.h"
 #include "game_flow/GameGlobals.h"
 #include "game_flow/GameState.h"
 #include "platform/render/GraphicsQuality.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 #include "platform/store/Store.h"
+#include "platform/time/Time.h"
 
 using namespace canopy;
 
@@ -20,10 +26,20 @@ struct QualityMeasure : ::testing::Test {
     }
     // Frames as the window runs them: each one the chooser counts is given the cost this machine
     // would measure at the level it is drawn at (levels 0, 1, 2).
+    // With a bot, the run on the track lasts as long as the chooser measures, whatever the track lays.
+    std::unique_ptr<Autoplay> bot;
+    int frame = 0;
+
     int countedFrames(int frames, const double cost[3]) {
         int counted = 0;
         for (int i = 0; i < frames; ++i) {
-            test::runFrames(1);
+            if (bot) {
+                Input::beginFrame();
+                bot->apply(frame++, Time::timeAsDouble() + 1.0 / 60.0);
+                Engine::get().frame(1.0 / 60.0);
+            } else {
+                test::runFrames(1);
+            }
             if (!app::measuresGraphicsQuality()) continue;
             ++counted;
             GraphicsQuality::noteFrame(cost[GraphicsQuality::level()]);
@@ -46,11 +62,14 @@ TEST_F(QualityMeasure, CountsARunOnTheTrackAndNotTheMenuTheTutorialOrThePause) {
     ASSERT_EQ(GameGlobals::instance->currentGameState, GameStateName::gameRunning);
 
     test::loadGameScene(true, true); // a run on the track
+    bot = std::make_unique<Autoplay>(3);
     GraphicsQuality::startMeasuring(true);
     const int first = countedFrames(100, machine);
     EXPECT_GT(first, 60);
     GameGlobals::instance->pauseOnFocusLoss();
+    auto resting = std::move(bot); // nobody at the controls while paused
     EXPECT_EQ(countedFrames(60, machine), 0);
+    bot = std::move(resting);
     EXPECT_EQ(GraphicsQuality::level(), 2); // still measuring it
     ASSERT_NE(GameGlobals::instance->resumeGameState, nullptr);
     GameGlobals::instance->resumeGameState->ExecuteAll();
